@@ -1,0 +1,158 @@
+#include "core/Utils.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+
+namespace shopfloor {
+
+void Utils::CleanChildrens(engine::Transform* parent) {
+    if (!parent) {
+        return;
+    }
+    for (engine::Transform* child : parent->children()) {
+        engine::Destroy(child->gameObject());
+    }
+}
+
+bool Utils::HandleRngDraw(float drawRarity, float luckModifier) {
+    const float r = engine::Random::Range(0.0f, 100.0f);
+    return r - 0.05f * luckModifier <= drawRarity;
+}
+
+float Utils::NormalizeValue(float valueToNormalize, float valueMax, float valueMin) {
+    const float range = valueMax - valueMin;
+    if (range == 0.0f) {
+        return 0.0f;
+    }
+    return (valueToNormalize - valueMin) / range;
+}
+
+float Utils::GetEuler360Rotation(float rotationInEuler) {
+    float t = rotationInEuler + 180.0f;
+    t -= std::floor(t / 360.0f) * 360.0f;
+    t = std::clamp(t, 0.0f, 360.0f);
+    return t - 180.0f;
+}
+
+std::string Utils::GetHourTime(float time) {
+    const float t = time > 46799.0f ? time - 43200.0f : time;
+    const long long total = static_cast<long long>(std::llround(static_cast<double>(t) * 1000.0)) / 1000;
+    const long long hours = (total / 3600) % 24;
+    const long long minutes = (total / 60) % 60;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", std::llabs(hours), std::llabs(minutes));
+    return std::string(buf) + (time < 43200.0f ? " AM" : " PM");
+}
+
+std::string Utils::FormatTime(float time) {
+    const int m = static_cast<int>(time) / 60;
+    const int s = static_cast<int>(time - 60.0f * static_cast<float>(m));
+    return std::to_string(m) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
+}
+
+namespace {
+
+std::string Pad(long long v, int width) {
+    std::string s = std::to_string(v);
+    while (static_cast<int>(s.size()) < width) {
+        s.insert(s.begin(), '0');
+    }
+    return s;
+}
+
+} // namespace
+
+std::string Utils::GetTimeStringFromSeconds(double seconds, std::string_view format) {
+    const long long ticks = std::llround(seconds * 10'000'000.0);
+    const bool negative = ticks < 0;
+    const long long a = std::llabs(ticks);
+    const long long days = a / (86'400LL * 10'000'000);
+    const long long hours = a / (3600LL * 10'000'000) % 24;
+    const long long minutes = a / (60LL * 10'000'000) % 60;
+    const long long secs = a / 10'000'000 % 60;
+    const long long frac = a % 10'000'000;
+
+    if (format.empty() || format == "c" || format == "t" || format == "T") {
+        std::string out = negative ? "-" : "";
+        if (days) {
+            out += std::to_string(days) + ".";
+        }
+        out += Pad(hours, 2) + ":" + Pad(minutes, 2) + ":" + Pad(secs, 2);
+        if (frac) {
+            out += "." + Pad(frac, 7);
+        }
+        return out;
+    }
+    if (format == "g" || format == "G") {
+        std::string out = negative ? "-" : "";
+        if (days || format == "G") {
+            out += std::to_string(days) + ":";
+        }
+        out += (format == "G" ? Pad(hours, 2) : std::to_string(hours)) + ":" + Pad(minutes, 2) + ":" + Pad(secs, 2);
+        if (format == "G") {
+            out += "." + Pad(frac, 7);
+        } else if (frac) {
+            std::string f = Pad(frac, 7);
+            while (!f.empty() && f.back() == '0') {
+                f.pop_back();
+            }
+            out += "." + f;
+        }
+        return out;
+    }
+
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        const char c = format[i];
+        size_t run = 1;
+        while (i + run < format.size() && format[i + run] == c) {
+            ++run;
+        }
+        switch (c) {
+        case 'd': out += Pad(days, static_cast<int>(std::min<size_t>(run, 8))); break;
+        case 'h': out += Pad(hours, run >= 2 ? 2 : 1); break;
+        case 'm': out += Pad(minutes, run >= 2 ? 2 : 1); break;
+        case 's': out += Pad(secs, run >= 2 ? 2 : 1); break;
+        case 'f':
+        case 'F': {
+            const size_t n = std::min<size_t>(run, 7);
+            std::string f = Pad(frac, 7).substr(0, n);
+            if (c == 'F') {
+                while (!f.empty() && f.back() == '0') {
+                    f.pop_back();
+                }
+            }
+            out += f;
+            break;
+        }
+        case '\\':
+            if (i + 1 < format.size()) {
+                out += format[i + 1];
+            }
+            i += 2;
+            continue;
+        case '\'':
+        case '"': {
+            const size_t end = format.find(c, i + 1);
+            if (end == std::string_view::npos) {
+                engine::Log::Warning("GetTimeStringFromSeconds: unterminated literal in format");
+                return {};
+            }
+            out += format.substr(i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        default:
+            // Any other character is not a time-span specifier and must be escaped in a format.
+            engine::Log::Warning("GetTimeStringFromSeconds: bad format '" + std::string(format) + "'");
+            return {};
+        }
+        i += run;
+    }
+    return out;
+}
+
+} // namespace shopfloor
