@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shopfloor::app {
+
+// What the headless executable was asked to do.
+struct Options {
+    int frames = -1;       // run this many frames, or
+    double seconds = -1.0; // this much game time; neither: 600 frames
+    float step = 1.0f / 60.0f;
+    std::string contentDir;
+    std::string dataDir;
+    std::string inputFile;
+    std::string logFile;
+    std::string startScene = "Start";
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string startTime; // ISO 8601, UTC
+    bool help = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and fills error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+// The user's data folder for the game: $XDG_DATA_HOME/shopfloor or ~/.local/share/shopfloor.
+std::string DefaultDataDir();
+
+} // namespace shopfloor::app
