@@ -1,0 +1,144 @@
+#include "engine/platform/CloudStore.h"
+
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* Extension = ".value";
+
+// Keys become hex file names, so no key can name a path outside the folder.
+std::string FileNameOf(std::string_view key) {
+    static const char* digits = "0123456789abcdef";
+    std::string name;
+    name.reserve(key.size() * 2 + 6);
+    for (unsigned char c : key) {
+        name += digits[c >> 4];
+        name += digits[c & 15];
+    }
+    return name + Extension;
+}
+
+std::optional<std::string> KeyOf(const std::string& fileName) {
+    const std::string_view ext = Extension;
+    if (fileName.size() < ext.size() || fileName.compare(fileName.size() - ext.size(), ext.size(), ext) != 0) {
+        return std::nullopt;
+    }
+    const std::string_view hex(fileName.data(), fileName.size() - ext.size());
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string key;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = nibble(hex[i]);
+        const int lo = nibble(hex[i + 1]);
+        if (hi < 0 || lo < 0) {
+            return std::nullopt;
+        }
+        key += static_cast<char>(hi * 16 + lo);
+    }
+    return key;
+}
+
+} // namespace
+
+CloudStore::CloudStore() : world_(World::CurrentOrNull()) {
+    LoadFolder();
+    if (world_) {
+        hook_ = world_->AddHook(FramePhase::EarlyUpdate, [this] { Tick(); });
+    }
+}
+
+CloudStore::~CloudStore() {
+    if (world_) {
+        world_->RemoveHook(hook_);
+    }
+}
+
+void CloudStore::LoadFolder() {
+    values_.clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(Platform::CloudDir(), ec);
+    if (ec) {
+        return;
+    }
+    for (const auto& file : it) {
+        const std::optional<std::string> key = KeyOf(file.path().filename().string());
+        if (!key || !file.is_regular_file(ec)) {
+            continue;
+        }
+        if (std::optional<std::string> value = Files::ReadAllText(file.path())) {
+            values_[*key] = std::move(*value);
+        }
+    }
+}
+
+void CloudStore::Synchronize(std::function<void(bool)> callback) {
+    const CloudSyncOutcome outcome = Platform::GetCloudSyncOutcome();
+    if (outcome == CloudSyncOutcome::Never) {
+        return;
+    }
+    pending_.push_back(
+        {Time::frameCount + Platform::CloudSyncFrames(), outcome == CloudSyncOutcome::Success, std::move(callback)});
+}
+
+void CloudStore::Tick() {
+    std::vector<Pending> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (Time::frameCount >= it->dueFrame) {
+            due.push_back(std::move(*it));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Pending& p : due) {
+        if (p.success) {
+            LoadFolder();
+        }
+        if (p.callback) {
+            p.callback(p.success);
+        }
+        OnSynchronizeComplete.Raise(p.success);
+    }
+}
+
+bool CloudStore::IsAvailable() const { return Platform::IsCloudAvailable(); }
+
+std::string CloudStore::GetString(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? std::string() : it->second;
+}
+
+bool CloudStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void CloudStore::SetString(std::string_view key, std::string_view value) {
+    values_.insert_or_assign(std::string(key), std::string(value));
+    std::string error;
+    if (!Files::WriteAtomic(Platform::CloudDir() / FileNameOf(key), value, &error)) {
+        Log::Error("CloudStore: cannot write " + error);
+    }
+}
+
+void CloudStore::Remove(std::string_view key) {
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        values_.erase(it);
+    }
+    std::string error;
+    if (!Files::Delete(Platform::CloudDir() / FileNameOf(key), &error)) {
+        Log::Error("CloudStore: cannot delete " + error);
+    }
+}
+
+} // namespace engine
