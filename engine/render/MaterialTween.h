@@ -1,0 +1,47 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/render/Material.h"
+
+namespace engine {
+
+// A material's colour or named float moving to a value over a time, advanced every frame after
+// the behaviours' Update with the scaled frame time. The material keeps the value reached when a
+// tween is killed; onComplete runs when it arrives.
+class MaterialTween {
+public:
+    using Ease = std::function<float(float)>;
+    static float OutQuad(float t) { return t * (2.0f - t); }
+    static float Linear(float t) { return t; }
+
+    static std::shared_ptr<MaterialTween> TweenColor(std::shared_ptr<Material> material, const Color& to, float duration,
+                                                     int propertyId = Material::BaseColorId(), Ease ease = OutQuad);
+    static std::shared_ptr<MaterialTween> TweenFloat(std::shared_ptr<Material> material, int propertyId, float to,
+                                                     float duration, Ease ease = OutQuad);
+    // Stops every tween running on the material; returns how many.
+    static int KillAll(const Material& material);
+    static bool IsTweening(const Material& material);
+
+    std::function<void()> onComplete;
+
+    void Kill() { active_ = false; }
+    bool active() const { return active_; }
+    const Material* target() const { return material_.get(); }
+
+    // Moves on by dt; false once done (the frame hook calls this).
+    bool Advance(float dt);
+
+private:
+    std::shared_ptr<Material> material_;
+    int property_ = 0;
+    bool isColor_ = false;
+    Color fromColor_, toColor_;
+    float fromFloat_ = 0.0f, toFloat_ = 0.0f;
+    float duration_ = 0.0f;
+    float elapsed_ = 0.0f;
+    Ease ease_;
+    bool active_ = true;
+};
+
+} // namespace engine
