@@ -1,0 +1,285 @@
+#include "engine/content/Resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/ContentFile.h"
+#include "engine/content/LayerNames.h"
+#include "engine/content/Sprite.h"
+#include "engine/content/Template.h"
+#include "engine/content/TextAsset.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct AssetEntry {
+    std::unique_ptr<DataAsset> asset;
+    bool failed = false;
+};
+
+struct State {
+    std::filesystem::path root;
+    bool rootSet = false;
+    // Failed loads stay as entries (null or marked) so that a broken file reports itself once.
+    std::unordered_map<std::string, std::unique_ptr<Template>> templates;
+    std::unordered_set<std::string> templatesLoading;
+    std::unordered_map<std::string, AssetEntry> assets;
+    std::unordered_map<std::string, std::unique_ptr<TextAsset>> texts;
+    std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
+};
+
+State& Get() {
+    static State state;
+    return state;
+}
+
+void ApplyLayers() {
+    if (std::filesystem::exists(Get().root / "layers.json")) {
+        LoadLayerNames("layers.json");
+    }
+}
+
+// A content path: relative, '/'-separated, inside the root.
+bool Normalize(std::string_view path, std::string& out) {
+    const std::filesystem::path p = std::filesystem::path(std::string(path)).lexically_normal();
+    if (path.empty() || p.is_absolute() || p.has_root_name() || p.empty() || *p.begin() == "..") {
+        return false;
+    }
+    out = p.generic_string();
+    return true;
+}
+
+bool Parse(const std::string& path, const std::string& text, Json& doc) {
+    try {
+        doc = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        Log::Error(path + ": not valid JSON: " + e.what());
+        return false;
+    }
+}
+
+void ReportEarlierFailure(const std::string& path) { Log::Error(path + ": failed to load earlier; not loaded"); }
+
+} // namespace
+
+void Resources::SetContentRoot(const std::filesystem::path& root) {
+    UnloadAll();
+    State& s = Get();
+    s.root = root;
+    s.rootSet = true;
+    ApplyLayers();
+}
+
+const std::filesystem::path& Resources::ContentRoot() {
+    State& s = Get();
+    if (!s.rootSet) {
+        const char* env = std::getenv("SHOPFLOOR_CONTENT_DIR");
+        s.root = env && *env ? std::filesystem::path(env) : std::filesystem::path("content");
+        s.rootSet = true;
+        ApplyLayers();
+    }
+    return s.root;
+}
+
+void Resources::UnloadAll() {
+    State& s = Get();
+    s.templates.clear();
+    s.templatesLoading.clear();
+    s.assets.clear();
+    s.texts.clear();
+    s.sprites.clear();
+}
+
+bool Resources::Locate(std::string_view path, std::initializer_list<const char*> extensions, std::string& rel) {
+    if (!Normalize(path, rel)) {
+        Log::Error("\"" + std::string(path) + "\" is not a content path (relative, inside the content folder)");
+        return false;
+    }
+    const std::filesystem::path& root = ContentRoot();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(root / rel, ec)) {
+        return true;
+    }
+    if (!std::filesystem::path(rel).has_extension()) {
+        for (const char* ext : extensions) {
+            if (std::filesystem::is_regular_file(root / (rel + ext), ec)) {
+                rel += ext;
+                return true;
+            }
+        }
+    }
+    Log::Error(rel + ": no such content file under " + root.string());
+    return false;
+}
+
+namespace {
+bool ReadAll(const std::string& rel, std::string& text) {
+    std::ifstream in(Resources::ContentRoot() / rel, std::ios::binary);
+    if (!in) {
+        Log::Error(rel + ": cannot be read");
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+} // namespace
+
+bool Resources::ReadFile(std::string_view path, std::initializer_list<const char*> extensions, std::string& normalized,
+                         std::string& text) {
+    return Locate(path, extensions, normalized) && ReadAll(normalized, text);
+}
+
+Template* Resources::LoadTemplate(std::string_view path) {
+    State& s = Get();
+    std::string rel;
+    if (!Locate(path, {".json"}, rel)) {
+        return nullptr;
+    }
+    auto it = s.templates.find(rel);
+    if (it != s.templates.end()) {
+        Template* t = it->second.get();
+        if (t && (t->IsReady() || s.templatesLoading.count(rel))) {
+            return t;
+        }
+        ReportEarlierFailure(rel);
+        return nullptr;
+    }
+    std::string text;
+    Json doc;
+    if (!ReadAll(rel, text) || !Parse(rel, text, doc)) {
+        s.templates[rel] = nullptr;
+        return nullptr;
+    }
+    // In the cache before it is read, so that a template can refer to itself.
+    auto& slot = s.templates[rel];
+    slot = std::make_unique<Template>(rel);
+    Template* t = slot.get();
+    s.templatesLoading.insert(rel);
+    auto file = ContentFile::Prepare(doc, rel, ContentFile::Kind::Template);
+    s.templatesLoading.erase(rel);
+    if (!file) {
+        // Kept (not ready) rather than freed: files read meanwhile may hold the pointer.
+        return nullptr;
+    }
+    t->SetFile(std::move(file));
+    return t;
+}
+
+DataAsset* Resources::LoadDataAsset(std::string_view path) {
+    State& s = Get();
+    std::string rel;
+    if (!Locate(path, {".json"}, rel)) {
+        return nullptr;
+    }
+    auto it = s.assets.find(rel);
+    if (it != s.assets.end()) {
+        if (it->second.failed) {
+            ReportEarlierFailure(rel);
+            return nullptr;
+        }
+        return it->second.asset.get();
+    }
+    std::string text;
+    Json doc;
+    if (!ReadAll(rel, text) || !Parse(rel, text, doc)) {
+        s.assets[rel].failed = true;
+        return nullptr;
+    }
+    PrepareContext ctx(rel, nullptr);
+    const TypeInfo* type = nullptr;
+    if (!doc.is_object() || !doc.contains("asset") || !doc["asset"].is_string()) {
+        ctx.Error("expected an object with an \"asset\" entry naming its type");
+    } else {
+        const std::string& name = doc["asset"].get_ref<const std::string&>();
+        type = TypeRegistry::Find(name);
+        if (!type || type->Kind() != TypeKind::DataAsset) {
+            ctx.Error("unknown data asset type \"" + name + "\"");
+            type = nullptr;
+        } else if (!type->CanCreate()) {
+            ctx.Error("\"" + name + "\" is abstract and cannot be created");
+            type = nullptr;
+        }
+    }
+    if (!type) {
+        s.assets[rel].failed = true;
+        return nullptr;
+    }
+    // In the cache before its fields are read, so that assets can refer to each other.
+    auto owned = type->CreateDataAsset();
+    DataAsset* asset = owned.get();
+    asset->path_ = rel;
+    s.assets[rel].asset = std::move(owned);
+    std::vector<PreparedField> fields;
+    if (!detail::PrepareFields(doc, *type, {"asset"}, ctx, fields) || ctx.Errors() > 0) {
+        // Kept rather than freed: assets read meanwhile may hold the pointer.
+        s.assets[rel].failed = true;
+        return nullptr;
+    }
+    void* self = type->Self(*asset);
+    for (const PreparedField& f : fields) {
+        f.value->Apply(f.field->address(self), detail::NoBuild());
+    }
+    return asset;
+}
+
+TextAsset* Resources::LoadText(std::string_view path) {
+    State& s = Get();
+    std::string rel;
+    if (!Locate(path, {".txt", ".json"}, rel)) {
+        return nullptr;
+    }
+    auto& slot = s.texts[rel];
+    if (!slot) {
+        std::string text;
+        if (!ReadAll(rel, text)) {
+            s.texts.erase(rel);
+            return nullptr;
+        }
+        slot = std::make_unique<TextAsset>(TextAsset{rel, std::move(text)});
+    }
+    return slot.get();
+}
+
+Sprite* Resources::LoadSprite(std::string_view path) {
+    State& s = Get();
+    std::string rel;
+    if (!Locate(path, {".png", ".jpg"}, rel)) {
+        return nullptr;
+    }
+    auto it = s.sprites.find(rel);
+    if (it != s.sprites.end()) {
+        if (!it->second) {
+            ReportEarlierFailure(rel);
+        }
+        return it->second.get();
+    }
+    std::string bytes;
+    Sprite sprite;
+    if (!ReadAll(rel, bytes) || !detail::ReadImageSize(rel, bytes, sprite.width, sprite.height)) {
+        s.sprites[rel] = nullptr;
+        return nullptr;
+    }
+    sprite.path = rel;
+    auto& slot = s.sprites[rel];
+    slot = std::make_unique<Sprite>(std::move(sprite));
+    return slot.get();
+}
+
+void Resources::ReportWrongType(const DataAsset& asset, const std::type_info& wanted) {
+    const TypeInfo* got = TypeRegistry::Find(std::type_index(typeid(asset)));
+    const TypeInfo* want = TypeRegistry::Find(std::type_index(wanted));
+    Log::Error(asset.AssetPath() + ": is a " + (got ? got->Name() : "?") + ", not a " +
+               (want ? want->Name() : std::string(wanted.name())));
+}
+
+} // namespace engine
