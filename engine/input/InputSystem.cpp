@@ -127,8 +127,9 @@ void InputSystem::Process() {
     std::vector<InputEvent> events;
     events.swap(queue_);
     for (const InputEvent& e : events) {
-        Apply(e);
-        onEvent.Raise(e);
+        if (Apply(e)) {
+            onEvent.Raise(e);
+        }
     }
     pointer_.delta = pointer_.position - pointerLastFrame_;
     pointerLastFrame_ = pointer_.position;
@@ -145,7 +146,7 @@ void InputSystem::Process() {
     });
 }
 
-void InputSystem::Apply(const InputEvent& e) {
+bool InputSystem::Apply(const InputEvent& e) {
     switch (e.type) {
     case InputEvent::Type::Key: {
         const std::string key = Lower(e.name);
@@ -157,37 +158,37 @@ void InputSystem::Apply(const InputEvent& e) {
             keysHeld_.erase(key);
             keysReleased_.insert(key);
         }
-        return;
+        return true;
     }
     case InputEvent::Type::Control:
         WriteControl(e.name, e.value);
-        return;
+        return true;
     case InputEvent::Type::PointerMove:
         pointer_.position = e.value;
-        return;
+        return true;
     case InputEvent::Type::PointerDown:
         pointer_.position = e.value;
         if (!pointer_.pressed) {
             pointer_.pressed = true;
             pointer_.wasPressedThisFrame = true;
         }
-        return;
+        return true;
     case InputEvent::Type::PointerUp:
         pointer_.position = e.value;
         if (pointer_.pressed) {
             pointer_.pressed = false;
             pointer_.wasReleasedThisFrame = true;
         }
-        return;
+        return true;
     case InputEvent::Type::FingerDown:
     case InputEvent::Type::FingerMove:
     case InputEvent::Type::FingerUp:
-        ApplyFinger(e);
-        return;
+        return ApplyFinger(e);
     }
+    return false;
 }
 
-void InputSystem::ApplyFinger(const InputEvent& e) {
+bool InputSystem::ApplyFinger(const InputEvent& e) {
     auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == e.fingerId; });
     const bool live = it != fingers_.end() && it->phase != TouchPhase::Ended;
     if (e.type == InputEvent::Type::FingerDown && live) {
@@ -208,11 +209,11 @@ void InputSystem::ApplyFinger(const InputEvent& e) {
             Apply(InputEvent::Pointer(InputEvent::Type::PointerDown, e.value));
         }
         onFingerDown.Raise(f);
-        return;
+        return true;
     }
     if (!live) {
         Log::Warning("Input: no finger " + std::to_string(e.fingerId) + " is down; its event is ignored");
-        return;
+        return false;
     }
     Finger& f = *it;
     f.position = e.value;
@@ -236,6 +237,7 @@ void InputSystem::ApplyFinger(const InputEvent& e) {
     } else {
         onFingerMove.Raise(copy);
     }
+    return true;
 }
 
 } // namespace engine

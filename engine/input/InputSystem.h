@@ -100,7 +100,8 @@ public:
     Event<const Finger&> onFingerDown;
     Event<const Finger&> onFingerMove;
     Event<const Finger&> onFingerUp;
-    // Every event as it is applied: how the widget layer learns of presses, moves and releases.
+    // Every event as it is applied (dropped ones are not): how the widget layer learns of presses,
+    // moves and releases.
     Event<const InputEvent&> onEvent;
 
     // Enabled actions are updated at each input step (InputAction calls these).
@@ -111,8 +112,9 @@ public:
 
 private:
     void Attach(World& world);
-    void Apply(const InputEvent& event);
-    void ApplyFinger(const InputEvent& event);
+    // False when the event made no sense (a finger that is not down) and was dropped.
+    bool Apply(const InputEvent& event);
+    bool ApplyFinger(const InputEvent& event);
 
     World* world_ = nullptr;
     int hook_ = 0;

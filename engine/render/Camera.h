@@ -38,6 +38,8 @@ public:
     float aspect() const;
     void SetTargetSize(int width, int height);
     void ClearTargetSize();
+    int targetWidth() const { return targetWidth_; }
+    int targetHeight() const { return targetHeight_; }
 
     // A ray from the near plane through the screen point (z is ignored).
     Ray ScreenPointToRay(const glm::vec3& screenPoint) const;

@@ -112,18 +112,30 @@ bool MaterialTween::IsTweening(const Material& material) {
 
 bool MaterialTween::Advance(float dt) {
     elapsed_ += dt;
-    const float u = duration_ > 0.0f ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
-    const float e = u >= 1.0f ? 1.0f : ease_(u);
-    if (isColor_) {
-        material_->MaterialProperties::SetColor(property_, Mix(fromColor_, toColor_, e));
-    } else {
-        material_->SetFloat(property_, fromFloat_ + (toFloat_ - fromFloat_) * e);
+    while (true) {
+        const float u = duration_ > 0.0f ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
+        // Odd loops of a yoyo run backwards.
+        const bool backwards = yoyo && loopsDone_ % 2 == 1;
+        const float e = u >= 1.0f ? 1.0f : ease_(u);
+        const float at = backwards ? 1.0f - e : e;
+        if (isColor_) {
+            material_->MaterialProperties::SetColor(property_, Mix(fromColor_, toColor_, at));
+        } else {
+            material_->SetFloat(property_, fromFloat_ + (toFloat_ - fromFloat_) * at);
+        }
+        if (u < 1.0f) {
+            return true;
+        }
+        ++loopsDone_;
+        if (loops >= 0 && loopsDone_ >= loops) {
+            active_ = false;
+            return false;
+        }
+        elapsed_ = duration_ > 0.0f ? elapsed_ - duration_ : 0.0f;
+        if (duration_ <= 0.0f) {
+            return true; // a zero-length loop for ever: one loop a frame
+        }
     }
-    if (u >= 1.0f) {
-        active_ = false;
-        return false;
-    }
-    return true;
 }
 
 } // namespace engine

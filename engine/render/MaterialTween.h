@@ -8,7 +8,8 @@ namespace engine {
 
 // A material's colour or named float moving to a value over a time, advanced every frame after
 // the behaviours' Update with the scaled frame time. The material keeps the value reached when a
-// tween is killed; onComplete runs when it arrives.
+// tween is killed; onComplete runs when the last loop arrives. With loops above 1 (or -1 for ever)
+// it runs again from the start, or back and forth with yoyo.
 class MaterialTween {
 public:
     using Ease = std::function<float(float)>;
@@ -24,6 +25,8 @@ public:
     static bool IsTweening(const Material& material);
 
     std::function<void()> onComplete;
+    int loops = 1;
+    bool yoyo = false;
 
     void Kill() { active_ = false; }
     bool active() const { return active_; }
@@ -40,6 +43,7 @@ private:
     float fromFloat_ = 0.0f, toFloat_ = 0.0f;
     float duration_ = 0.0f;
     float elapsed_ = 0.0f;
+    int loopsDone_ = 0;
     Ease ease_;
     bool active_ = true;
 };

@@ -137,6 +137,21 @@ TEST(MaterialTest, TweensMoveAColourOrAFloatAndAreReplacedNotQueued) {
     world.Step(0.15f);
     EXPECT_FLOAT_EQ(paint->GetFloat(fade), 1.0f);
     EXPECT_EQ(completed, 1);
+
+    // A zone's tip pulses its alpha back and forth for ever.
+    auto tip = std::make_shared<Material>("Tip");
+    tip->SetColor(Color{1, 1, 1, 0.2f});
+    auto pulse = MaterialTween::TweenColor(tip, Color{1, 1, 1, 0.8f}, 0.2f, Material::BaseColorId(), MaterialTween::Linear);
+    pulse->loops = -1;
+    pulse->yoyo = true;
+    const float alphas[] = {0.5f, 0.8f, 0.5f, 0.2f, 0.5f, 0.8f};
+    for (float alpha : alphas) {
+        world.Step(0.1f);
+        EXPECT_NEAR(tip->color().a, alpha, 1e-4f);
+    }
+    pulse->Kill();
+    world.Step(0.1f);
+    EXPECT_NEAR(tip->color().a, 0.8f, 1e-4f);
 }
 
 TEST(LightTest, TemperatureTintsTheColourAndIntensityScalesIt) {
