@@ -193,6 +193,13 @@ TEST(VolumeTest, ProfilesLoadFromContentAndSwapOnTheVolume) {
     EXPECT_TRUE(volume->HasInstantiatedProfile());
     EXPECT_EQ(volume->profile(), own);
 
+    // The looks the game swaps between ship with the content.
+    for (const char* name : {"Default", "Hairing", "Tattooing"}) {
+        auto shipped = VolumeProfile::LoadFromFile(std::string(SHOPFLOOR_CONTENT_DIR) + "/postprocessing/" + name + ".json");
+        ASSERT_TRUE(shipped) << name;
+        EXPECT_EQ(shipped->name, name);
+    }
+
     const char* bad[][2] = {{"[1, 2]", "is not valid JSON"},
                             {R"({"settings": {}})", "'name'"},
                             {R"({"name": "x", "settings": {"bloom": "strong"}})", "'settings.bloom'"}};
