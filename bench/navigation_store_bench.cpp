@@ -1,0 +1,687 @@
+// The store's navigation, through our layer and with Recast/Detour alone, on the same scene: a
+// 40 m x 40 m floor with 2,000 boxes 0.3-2 m wide and 1.8 m tall (fixed seed), 300 of them
+// carving obstacles instead of geometry.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourTileCache.h>
+#include <recastnavigation/DetourTileCacheBuilder.h>
+#include <recastnavigation/Recast.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/StaticGeometry.h"
+#include "engine/core/World.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+
+namespace {
+
+constexpr float kCell = 0.1f;
+constexpr float kCellHeight = 0.05f;
+constexpr float kRadius = 0.3f;
+constexpr float kHeight = 1.8f;
+constexpr float kClimb = 0.35f;
+constexpr float kSlope = 45.0f;
+constexpr int kTile = 48;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kAgents = 60;
+
+struct Box {
+    glm::vec3 center;
+    glm::vec3 size;
+};
+
+// The store: the floor slab first, then the boxes; the first 300 boxes are the obstacles.
+struct StoreLayout {
+    std::vector<Box> geometry;
+    std::vector<Box> obstacles;
+};
+
+StoreLayout MakeStore() {
+    StoreLayout store;
+    store.geometry.push_back({{20, -0.1f, 20}, {40, 0.2f, 40}});
+    std::mt19937 rng(20240611u);
+    std::uniform_real_distribution<float> place(0.0f, 40.0f);
+    std::uniform_real_distribution<float> width(0.3f, 2.0f);
+    for (int i = 0; i < 2000; ++i) {
+        const Box box{{place(rng), 0.9f, place(rng)}, {width(rng), 1.8f, width(rng)}};
+        (i < 300 ? store.obstacles : store.geometry).push_back(box);
+    }
+    return store;
+}
+
+void AppendBox(const Box& box, const glm::mat4& m, engine::TriangleSoup& out) {
+    const glm::vec3 h = box.size * 0.5f;
+    glm::vec3 v[8];
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 local = box.center + glm::vec3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+        v[i] = glm::vec3(m * glm::vec4(local, 1.0f));
+    }
+    static const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& f : faces) {
+        out.Add(v[f[0]], v[f[1]], v[f[2]]);
+        out.Add(v[f[0]], v[f[2]], v[f[3]]);
+    }
+}
+
+// Static boxes standing in for the physics colliders.
+class BoxGeometry : public engine::Behaviour, public engine::IStaticGeometry {
+public:
+    std::vector<Box> boxes;
+    bool IsStaticGeometry() const override { return true; }
+    void AppendWorldTriangles(engine::TriangleSoup& out) const override {
+        for (const Box& box : boxes) {
+            AppendBox(box, transform()->localToWorldMatrix(), out);
+        }
+    }
+};
+
+engine::TriangleSoup SoupOf(const std::vector<Box>& boxes) {
+    engine::TriangleSoup soup;
+    for (const Box& box : boxes) {
+        AppendBox(box, glm::mat4(1.0f), soup);
+    }
+    return soup;
+}
+
+std::vector<int> Indices(const engine::TriangleSoup& soup) {
+    return std::vector<int>(soup.indices.begin(), soup.indices.end());
+}
+
+// Walkable faces as our build marks them: flat enough on either side.
+std::vector<unsigned char> WalkableAreas(const engine::TriangleSoup& soup) {
+    std::vector<unsigned char> areas(soup.indices.size() / 3);
+    const float limit = std::cos(kSlope * 3.14159265f / 180.0f);
+    for (size_t t = 0; t < areas.size(); ++t) {
+        const glm::vec3& a = soup.vertices[soup.indices[t * 3]];
+        const glm::vec3 n = glm::cross(soup.vertices[soup.indices[t * 3 + 1]] - a, soup.vertices[soup.indices[t * 3 + 2]] - a);
+        areas[t] = std::abs(n.y) > limit * glm::length(n) ? RC_WALKABLE_AREA : RC_NULL_AREA;
+    }
+    return areas;
+}
+
+// ---- Our layer ----------------------------------------------------------------------------
+
+struct OurStore {
+    engine::World world;
+    engine::NavMeshSurface* surface = nullptr;
+    std::vector<engine::GameObject*> obstacles;
+
+    explicit OurStore(int threads = 0) {
+        engine::Log::SetStderr(false);
+        const StoreLayout layout = MakeStore();
+        world.CreateGameObject("Store")->AddComponent<BoxGeometry>()->boxes = layout.geometry;
+        for (const Box& box : layout.obstacles) {
+            auto* go = world.CreateGameObject("Obstacle");
+            go->transform()->SetPosition({box.center.x, 0.0f, box.center.z});
+            auto* obstacle = go->AddComponent<engine::NavMeshObstacle>();
+            obstacle->center = {0, 0.9f, 0};
+            obstacle->size = box.size;
+            obstacles.push_back(go);
+        }
+        surface = world.CreateGameObject("Surface")->AddComponent<engine::NavMeshSurface>();
+        surface->agentRadius = kRadius;
+        surface->agentHeight = kHeight;
+        surface->agentClimb = kClimb;
+        surface->agentSlope = kSlope;
+        surface->cellSize = kCell;
+        surface->cellHeight = kCellHeight;
+        surface->tileSize = kTile;
+        surface->buildThreads = threads;
+    }
+};
+
+// Pairs of mesh points (on the floor or on the boxes) at least minDistance apart, the same for
+// every run; with `complete`, only pairs joined by a complete path.
+std::vector<std::pair<glm::vec3, glm::vec3>> FarPairs(int count, float minDistance, bool complete) {
+    std::mt19937 rng(7u);
+    std::uniform_real_distribution<float> place(1.0f, 39.0f);
+    std::vector<std::pair<glm::vec3, glm::vec3>> pairs;
+    engine::NavMeshPath path;
+    for (int tries = 0; tries < 200000 && static_cast<int>(pairs.size()) < count; ++tries) {
+        glm::vec3 a;
+        glm::vec3 b;
+        if (!engine::NavMesh::SamplePosition({place(rng), 0.9f, place(rng)}, 1.0f, a) ||
+            !engine::NavMesh::SamplePosition({place(rng), 0.9f, place(rng)}, 1.0f, b) ||
+            glm::distance(a, b) < minDistance) {
+            continue;
+        }
+        if (!complete ||
+            (engine::NavMesh::CalculatePath(a, b, path) && path.status() == engine::NavMeshPathStatus::PathComplete)) {
+            pairs.emplace_back(a, b);
+        }
+    }
+    return pairs;
+}
+
+// ---- Recast and Detour alone ------------------------------------------------------------------
+
+struct CopyCodec final : dtTileCacheCompressor {
+    int maxCompressedSize(const int size) override { return size; }
+    dtStatus compress(const unsigned char* in, const int size, unsigned char* out, const int, int* outSize) override {
+        std::memcpy(out, in, static_cast<size_t>(size));
+        *outSize = size;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* in, const int size, unsigned char* out, const int, int* outSize) override {
+        std::memcpy(out, in, static_cast<size_t>(size));
+        *outSize = size;
+        return DT_SUCCESS;
+    }
+};
+
+struct WalkableFlags final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* areas, unsigned short* flags) override {
+        for (int i = 0; i < params->polyCount; ++i) {
+            flags[i] = areas[i] == DT_TILECACHE_WALKABLE_AREA ? 1 : 0;
+            areas[i] = 0;
+        }
+    }
+};
+
+// The classic single mesh: the whole store in one go, regions by watershed, with detail mesh.
+void RawSoloBuild(const engine::TriangleSoup& soup, const std::vector<int>& tris) {
+    rcContext ctx(false);
+    rcConfig cfg{};
+    cfg.cs = kCell;
+    cfg.ch = kCellHeight;
+    cfg.walkableSlopeAngle = kSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(kHeight / kCellHeight));
+    cfg.walkableClimb = static_cast<int>(std::floor(kClimb / kCellHeight));
+    cfg.walkableRadius = static_cast<int>(std::ceil(kRadius / kCell));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / kCell);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.detailSampleDist = kCell * 6.0f;
+    cfg.detailSampleMaxError = kCellHeight;
+    const float* verts = &soup.vertices[0].x;
+    const int nv = static_cast<int>(soup.vertices.size());
+    const int nt = static_cast<int>(tris.size() / 3);
+    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    rcHeightfield* solid = rcAllocHeightfield();
+    rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    const std::vector<unsigned char> areas = WalkableAreas(soup);
+    rcRasterizeTriangles(&ctx, verts, nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb);
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf);
+    rcFreeHeightField(solid);
+    rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+    rcBuildDistanceField(&ctx, *chf);
+    rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    rcContourSet* cset = rcAllocContourSet();
+    rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset);
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh);
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    }
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = kHeight;
+    params.walkableRadius = kRadius;
+    params.walkableClimb = kClimb;
+    rcVcopy(params.bmin, pmesh->bmin);
+    rcVcopy(params.bmax, pmesh->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    dtCreateNavMeshData(&params, &data, &size);
+    dtNavMesh* mesh = dtAllocNavMesh();
+    mesh->init(data, size, DT_TILE_FREE_DATA);
+    benchmark::DoNotOptimize(mesh);
+    dtFreeNavMesh(mesh);
+    rcFreePolyMeshDetail(dmesh);
+    rcFreePolyMesh(pmesh);
+    rcFreeContourSet(cset);
+    rcFreeCompactHeightfield(chf);
+}
+
+// Detour's own tile cache over the same tiles, built on one thread, with its own obstacles (grown
+// by the agent's radius, as ours are).
+struct RawTileCache {
+    CopyCodec codec;
+    dtTileCacheAlloc alloc;
+    WalkableFlags process;
+    dtTileCache* cache = nullptr;
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtQueryFilter filter;
+    std::vector<dtObstacleRef> obstacles;
+    std::vector<Box> boxes;
+    int tilesX = 0;
+    int tilesZ = 0;
+
+    void Build(const engine::TriangleSoup& soup, const std::vector<int>& tris, const std::vector<Box>& carving) {
+        rcContext ctx(false);
+        const int height = static_cast<int>(std::ceil(kHeight / kCellHeight));
+        const int climb = static_cast<int>(std::floor(kClimb / kCellHeight));
+        const int radius = static_cast<int>(std::ceil(kRadius / kCell));
+        const int border = radius + 3;
+        const float* verts = &soup.vertices[0].x;
+        const int nv = static_cast<int>(soup.vertices.size());
+        const int nt = static_cast<int>(tris.size() / 3);
+        float bmin[3];
+        float bmax[3];
+        rcCalcBounds(verts, nv, bmin, bmax);
+        bmin[1] -= kCellHeight;
+        bmax[1] += kHeight;
+        const float tileWorld = kTile * kCell;
+        tilesX = static_cast<int>(std::ceil((bmax[0] - bmin[0]) / tileWorld));
+        tilesZ = static_cast<int>(std::ceil((bmax[2] - bmin[2]) / tileWorld));
+        const std::vector<unsigned char> areas = WalkableAreas(soup);
+
+        dtTileCacheParams tcp{};
+        rcVcopy(tcp.orig, bmin);
+        tcp.cs = kCell;
+        tcp.ch = kCellHeight;
+        tcp.width = kTile;
+        tcp.height = kTile;
+        tcp.walkableHeight = kHeight;
+        tcp.walkableRadius = kRadius;
+        tcp.walkableClimb = kClimb;
+        tcp.maxSimplificationError = 1.3f;
+        tcp.maxTiles = tilesX * tilesZ * 8;
+        tcp.maxObstacles = 1024;
+        cache = dtAllocTileCache();
+        cache->init(&tcp, &alloc, &codec, &process);
+        dtNavMeshParams nmp{};
+        rcVcopy(nmp.orig, bmin);
+        nmp.tileWidth = tileWorld;
+        nmp.tileHeight = tileWorld;
+        nmp.maxTiles = 1024;
+        nmp.maxPolys = 4096;
+        mesh = dtAllocNavMesh();
+        mesh->init(&nmp);
+        query = dtAllocNavMeshQuery();
+        query->init(mesh, 8192);
+
+        const float borderWorld = border * kCell;
+        for (int tz = 0; tz < tilesZ; ++tz) {
+            for (int tx = 0; tx < tilesX; ++tx) {
+                float tmin[3] = {bmin[0] + tx * tileWorld - borderWorld, bmin[1], bmin[2] + tz * tileWorld - borderWorld};
+                float tmax[3] = {tmin[0] + tileWorld + 2 * borderWorld, bmax[1], tmin[2] + tileWorld + 2 * borderWorld};
+                rcHeightfield* solid = rcAllocHeightfield();
+                rcCreateHeightfield(&ctx, *solid, kTile + 2 * border, kTile + 2 * border, tmin, tmax, kCell, kCellHeight);
+                // Only the triangles touching the tile, as a chunked mesh would give them.
+                std::vector<int> local;
+                std::vector<unsigned char> localAreas;
+                for (int t = 0; t < nt; ++t) {
+                    const float* a = &verts[tris[t * 3] * 3];
+                    const float* b = &verts[tris[t * 3 + 1] * 3];
+                    const float* c = &verts[tris[t * 3 + 2] * 3];
+                    if (std::max({a[0], b[0], c[0]}) < tmin[0] || std::min({a[0], b[0], c[0]}) > tmax[0] ||
+                        std::max({a[2], b[2], c[2]}) < tmin[2] || std::min({a[2], b[2], c[2]}) > tmax[2]) {
+                        continue;
+                    }
+                    local.insert(local.end(), {tris[t * 3], tris[t * 3 + 1], tris[t * 3 + 2]});
+                    localAreas.push_back(areas[static_cast<size_t>(t)]);
+                }
+                rcRasterizeTriangles(&ctx, verts, nv, local.data(), localAreas.data(),
+                                     static_cast<int>(localAreas.size()), *solid, climb);
+                rcFilterLowHangingWalkableObstacles(&ctx, climb, *solid);
+                rcFilterLedgeSpans(&ctx, height, climb, *solid);
+                rcFilterWalkableLowHeightSpans(&ctx, height, *solid);
+                rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+                rcBuildCompactHeightfield(&ctx, height, climb, *solid, *chf);
+                rcFreeHeightField(solid);
+                rcErodeWalkableArea(&ctx, radius, *chf);
+                rcHeightfieldLayerSet* lset = rcAllocHeightfieldLayerSet();
+                rcBuildHeightfieldLayers(&ctx, *chf, border, height, *lset);
+                for (int i = 0; i < lset->nlayers; ++i) {
+                    const rcHeightfieldLayer& l = lset->layers[i];
+                    dtTileCacheLayerHeader header{};
+                    header.magic = DT_TILECACHE_MAGIC;
+                    header.version = DT_TILECACHE_VERSION;
+                    header.tx = tx;
+                    header.ty = tz;
+                    header.tlayer = i;
+                    dtVcopy(header.bmin, l.bmin);
+                    dtVcopy(header.bmax, l.bmax);
+                    header.width = static_cast<unsigned char>(l.width);
+                    header.height = static_cast<unsigned char>(l.height);
+                    header.minx = static_cast<unsigned char>(l.minx);
+                    header.maxx = static_cast<unsigned char>(l.maxx);
+                    header.miny = static_cast<unsigned char>(l.miny);
+                    header.maxy = static_cast<unsigned char>(l.maxy);
+                    header.hmin = static_cast<unsigned short>(l.hmin);
+                    header.hmax = static_cast<unsigned short>(l.hmax);
+                    unsigned char* data = nullptr;
+                    int size = 0;
+                    dtBuildTileCacheLayer(&codec, &header, l.heights, l.areas, l.cons, &data, &size);
+                    cache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr);
+                }
+                rcFreeHeightfieldLayerSet(lset);
+                rcFreeCompactHeightfield(chf);
+            }
+        }
+        for (int tz = 0; tz < tilesZ; ++tz) {
+            for (int tx = 0; tx < tilesX; ++tx) {
+                cache->buildNavMeshTilesAt(tx, tz, mesh);
+            }
+        }
+        // The cache takes 64 obstacle requests at a time.
+        boxes = carving;
+        obstacles.assign(boxes.size(), 0);
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            AddObstacle(i);
+            if ((i + 1) % 64 == 0 || i + 1 == boxes.size()) {
+                UpdateUntilDone();
+            }
+        }
+    }
+
+    void AddObstacle(size_t i) {
+        const Box& box = boxes[i];
+        const float bmin[3] = {box.center.x - box.size.x * 0.5f - kRadius, box.center.y - box.size.y * 0.5f - kHeight,
+                               box.center.z - box.size.z * 0.5f - kRadius};
+        const float bmax[3] = {box.center.x + box.size.x * 0.5f + kRadius, box.center.y + box.size.y * 0.5f + kCellHeight,
+                               box.center.z + box.size.z * 0.5f + kRadius};
+        cache->addBoxObstacle(bmin, bmax, &obstacles[i]);
+    }
+
+    // Returns the number of update calls it took.
+    int UpdateUntilDone() {
+        bool done = false;
+        int calls = 0;
+        while (!done) {
+            cache->update(0.0f, mesh, &done);
+            ++calls;
+        }
+        return calls;
+    }
+
+    ~RawTileCache() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        dtFreeTileCache(cache);
+    }
+};
+
+dtCrowdAgentParams CrowdParams(float speed) {
+    dtCrowdAgentParams p{};
+    p.radius = kRadius;
+    p.height = kHeight;
+    p.maxAcceleration = 8.0f;
+    p.maxSpeed = speed;
+    p.collisionQueryRange = kRadius * 12.0f;
+    p.pathOptimizationRange = kRadius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.obstacleAvoidanceType = 2;
+    return p;
+}
+
+// Path ends: Arg 0, across the store (at least 30 m apart, mostly partial in this crowded
+// store); Arg 1, at least 8 m apart with a complete path.
+std::vector<std::pair<glm::vec3, glm::vec3>> PathEnds(const benchmark::State& state) {
+    return state.range(0) == 0 ? FarPairs(64, 30.0f, false) : FarPairs(64, 8.0f, true);
+}
+
+// ---- Benchmarks -----------------------------------------------------------------------------
+
+void BM_Build_RawRecastSoloMesh_1Thread(benchmark::State& state) {
+    const engine::TriangleSoup soup = SoupOf(MakeStore().geometry);
+    const std::vector<int> tris = Indices(soup);
+    for (auto _ : state) {
+        RawSoloBuild(soup, tris);
+    }
+}
+BENCHMARK(BM_Build_RawRecastSoloMesh_1Thread)->Unit(benchmark::kMillisecond);
+
+void BM_Build_RawTileCacheWithObstacles_1Thread(benchmark::State& state) {
+    const StoreLayout layout = MakeStore();
+    const engine::TriangleSoup soup = SoupOf(layout.geometry);
+    const std::vector<int> tris = Indices(soup);
+    for (auto _ : state) {
+        RawTileCache raw;
+        raw.Build(soup, tris, layout.obstacles);
+        benchmark::DoNotOptimize(raw.mesh);
+    }
+}
+BENCHMARK(BM_Build_RawTileCacheWithObstacles_1Thread)->Unit(benchmark::kMillisecond);
+
+void BM_Build_OurSurface(benchmark::State& state) {
+    OurStore store(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!store.surface->BuildNavMesh()) {
+            state.SkipWithError("build failed");
+        }
+    }
+    state.counters["tiles"] = store.surface->tileCount();
+    state.counters["polygons"] = store.surface->polygonCount();
+}
+BENCHMARK(BM_Build_OurSurface)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_ObstacleMoved_RawTileCache(benchmark::State& state) {
+    const StoreLayout layout = MakeStore();
+    const engine::TriangleSoup soup = SoupOf(layout.geometry);
+    RawTileCache raw;
+    raw.Build(soup, Indices(soup), layout.obstacles);
+    float shift = 0.5f;
+    int rebuilt = 0;
+    for (auto _ : state) {
+        if (dtStatusFailed(raw.cache->removeObstacle(raw.obstacles[0]))) {
+            state.SkipWithError("obstacle not removed");
+            break;
+        }
+        raw.boxes[0].center.x += shift;
+        shift = -shift;
+        raw.AddObstacle(0);
+        rebuilt += raw.UpdateUntilDone();
+    }
+    state.counters["updateCalls"] = benchmark::Counter(rebuilt, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ObstacleMoved_RawTileCache)->Unit(benchmark::kMillisecond);
+
+void BM_ObstacleMoved_OurSurface(benchmark::State& state) {
+    OurStore store;
+    store.surface->BuildNavMesh();
+    engine::Transform* moved = store.obstacles[0]->transform();
+    store.world.Step(kFrame);
+    float shift = 0.5f;
+    for (auto _ : state) {
+        moved->SetPosition(moved->position() + glm::vec3(shift, 0, 0));
+        shift = -shift;
+        store.world.Step(kFrame);
+    }
+}
+BENCHMARK(BM_ObstacleMoved_OurSurface)->Unit(benchmark::kMillisecond);
+
+void BM_Path_Raw(benchmark::State& state) {
+    OurStore store;
+    store.surface->BuildNavMesh();
+    const auto pairs = PathEnds(state);
+    if (pairs.empty()) {
+        state.SkipWithError("no connected points");
+        return;
+    }
+    const StoreLayout layout = MakeStore();
+    const engine::TriangleSoup soup = SoupOf(layout.geometry);
+    RawTileCache raw;
+    raw.Build(soup, Indices(soup), layout.obstacles);
+    raw.filter.setIncludeFlags(1);
+    const float ext[3] = {0.6f, kHeight, 0.6f};
+    std::vector<dtPolyRef> polys(4096);
+    std::vector<float> straight(4098 * 3);
+    size_t i = 0;
+    int complete = 0;
+    for (auto _ : state) {
+        const auto& [from, to] = pairs[i++ % pairs.size()];
+        dtPolyRef startRef = 0;
+        dtPolyRef endRef = 0;
+        float start[3];
+        float end[3];
+        raw.query->findNearestPoly(&from.x, ext, &raw.filter, &startRef, start);
+        raw.query->findNearestPoly(&to.x, ext, &raw.filter, &endRef, end);
+        int n = 0;
+        raw.query->findPath(startRef, endRef, start, end, &raw.filter, polys.data(), &n, 4096);
+        int corners = 0;
+        if (n > 0) {
+            raw.query->findStraightPath(start, end, polys.data(), n, straight.data(), nullptr, nullptr, &corners, n + 2);
+        }
+        complete += n > 0 && polys[static_cast<size_t>(n - 1)] == endRef;
+        benchmark::DoNotOptimize(corners);
+    }
+    state.counters["complete"] = benchmark::Counter(complete, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Path_Raw)->ArgName("complete")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_Path_Ours(benchmark::State& state) {
+    OurStore store;
+    store.surface->BuildNavMesh();
+    const auto pairs = PathEnds(state);
+    if (pairs.empty()) {
+        state.SkipWithError("no connected points");
+        return;
+    }
+    engine::NavMeshPath path;
+    size_t i = 0;
+    int complete = 0;
+    for (auto _ : state) {
+        const auto& [from, to] = pairs[i++ % pairs.size()];
+        engine::NavMesh::CalculatePath(from, to, path);
+        complete += path.status() == engine::NavMeshPathStatus::PathComplete;
+    }
+    state.counters["complete"] = benchmark::Counter(complete, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Path_Ours)->ArgName("complete")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 60 agents walking back and forth between far points; one frame per iteration.
+constexpr int kLegFrames = 600;
+
+void BM_Crowd60_Raw(benchmark::State& state) {
+    OurStore store;
+    store.surface->BuildNavMesh();
+    const auto pairs = FarPairs(kAgents, 8.0f, true);
+    if (pairs.size() < static_cast<size_t>(kAgents)) {
+        state.SkipWithError("too few connected points");
+        return;
+    }
+    const StoreLayout layout = MakeStore();
+    const engine::TriangleSoup soup = SoupOf(layout.geometry);
+    RawTileCache raw;
+    raw.Build(soup, Indices(soup), layout.obstacles);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(256, 1.0f, raw.mesh);
+    dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
+    avoid.velBias = 0.5f;
+    avoid.adaptiveDivs = 7;
+    avoid.adaptiveRings = 2;
+    avoid.adaptiveDepth = 3;
+    crowd->setObstacleAvoidanceParams(2, &avoid);
+    crowd->getEditableFilter(0)->setIncludeFlags(1);
+    const dtCrowdAgentParams params = CrowdParams(3.5f);
+    const float ext[3] = {0.6f, kHeight, 0.6f};
+    auto send = [&](bool out) {
+        for (int a = 0; a < kAgents; ++a) {
+            const glm::vec3& goal = out ? pairs[static_cast<size_t>(a)].second : pairs[static_cast<size_t>(a)].first;
+            dtPolyRef ref = 0;
+            float nearest[3];
+            raw.query->findNearestPoly(&goal.x, ext, &raw.filter, &ref, nearest);
+            crowd->requestMoveTarget(a, ref, nearest);
+        }
+    };
+    for (int a = 0; a < kAgents; ++a) {
+        crowd->addAgent(&pairs[static_cast<size_t>(a)].first.x, &params);
+    }
+    send(true);
+    int frame = 0;
+    bool out = true;
+    for (auto _ : state) {
+        crowd->update(kFrame, nullptr);
+        // What a game reads back each frame: position and velocity.
+        for (int a = 0; a < kAgents; ++a) {
+            benchmark::DoNotOptimize(crowd->getAgent(a)->npos[0]);
+        }
+        if (++frame % kLegFrames == 0) {
+            state.PauseTiming();
+            out = !out;
+            send(out);
+            state.ResumeTiming();
+        }
+    }
+    dtFreeCrowd(crowd);
+}
+BENCHMARK(BM_Crowd60_Raw)->Unit(benchmark::kMicrosecond);
+
+void BM_Crowd60_Ours(benchmark::State& state) {
+    OurStore store;
+    store.surface->BuildNavMesh();
+    const auto pairs = FarPairs(kAgents, 8.0f, true);
+    if (pairs.size() < static_cast<size_t>(kAgents)) {
+        state.SkipWithError("too few connected points");
+        return;
+    }
+    std::vector<engine::NavMeshAgent*> agents;
+    for (int a = 0; a < kAgents; ++a) {
+        auto* go = store.world.CreateGameObject("Client");
+        go->transform()->SetPosition(pairs[static_cast<size_t>(a)].first);
+        auto* agent = go->AddComponent<engine::NavMeshAgent>();
+        agent->radius = kRadius;
+        agent->height = kHeight;
+        agent->avoidance = engine::AvoidanceQuality::Good;
+        agents.push_back(agent);
+    }
+    auto send = [&](bool out) {
+        for (int a = 0; a < kAgents; ++a) {
+            agents[static_cast<size_t>(a)]->SetDestination(out ? pairs[static_cast<size_t>(a)].second
+                                                                : pairs[static_cast<size_t>(a)].first);
+        }
+    };
+    send(true);
+    store.world.Step(kFrame); // settle the obstacles' first carve outside the measure
+    int frame = 0;
+    bool out = true;
+    for (auto _ : state) {
+        store.world.Step(kFrame);
+        if (++frame % kLegFrames == 0) {
+            state.PauseTiming();
+            out = !out;
+            send(out);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_Crowd60_Ours)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+namespace nav {
+struct PathAccess;
+}
+
+// Whether a computed walk reaches its destination: complete, partial (it ends at the reachable
+// point nearest the destination) or invalid (no walk at all: no mesh at the start or the end).
+enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
+
+// A computed walk over the navigation mesh: its status and its corner points, from the start
+// snapped to the mesh to the end. Hand it to an agent with `NavMeshAgent::SetPath`.
+class NavMeshPath {
+public:
+    NavMeshPathStatus status() const { return status_; }
+    const std::vector<glm::vec3>& corners() const { return corners_; }
+    // Length along the corners.
+    float Length() const;
+    void Clear();
+
+private:
+    friend struct nav::PathAccess;
+    NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
+    std::vector<glm::vec3> corners_;
+    std::vector<uint64_t> polygons_; // the mesh's polygons along the walk
+    uint64_t meshId_ = 0;            // the mesh build they belong to
+};
+
+} // namespace engine

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "NavTestScene.h"
+
+using engine::NavMeshAgent;
+using engine::NavMeshPath;
+using engine::NavMeshPathStatus;
+using navtest::Block;
+using navtest::Floor;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
+
+// A 20 m x 10 m room with a wall across its middle (x = 10) and a 2 m door at z in [8, 10],
+// and a 2 m wide corridor beside it (z in [12, 14]) joined to nothing.
+struct AgentRoom : testing::Test {
+    engine::World world;
+    engine::NavMeshSurface* surface = nullptr;
+
+    void SetUp() override {
+        navtest::AddGeometry(world, {Floor(0, 0, 20, 10), Block(10, 4, 0.4f, 8), Floor(0, 12, 20, 14)});
+        surface = navtest::AddSurface(world);
+        ASSERT_TRUE(surface->BuildNavMesh());
+    }
+
+    NavMeshAgent* AddAgent(const glm::vec3& at, const std::string& name = "Agent") {
+        auto* go = world.CreateGameObject(name);
+        go->transform()->SetPosition(at);
+        return go->AddComponent<NavMeshAgent>();
+    }
+
+    bool WalkUntilArrived(NavMeshAgent* agent, int maxFrames) {
+        return world.StepUntil([&] { return agent->remainingDistance() < 0.1f; }, maxFrames, kFrame);
+    }
+};
+
+TEST_F(AgentRoom, RemainingDistanceIsValidOnTheFrameAPathIsSet) {
+    NavMeshAgent* agent = AddAgent({2, 0, 2});
+    ASSERT_TRUE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->remainingDistance(), 0.0f);
+
+    NavMeshPath expected;
+    ASSERT_TRUE(engine::NavMesh::CalculatePath({2, 0, 2}, {18, 0, 2}, expected));
+    ASSERT_TRUE(agent->SetDestination({18, 0, 2}));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(agent->remainingDistance(), expected.Length(), 0.05f);
+
+    // A path the walker computed and hands over, as a store client's walk does.
+    world.StepFrames(30, kFrame);
+    NavMeshPath back;
+    ASSERT_TRUE(agent->CalculatePath({2, 0, 2}, back));
+    ASSERT_EQ(back.status(), NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(agent->SetPath(back));
+    EXPECT_NEAR(agent->remainingDistance(), back.Length(), 0.05f);
+    EXPECT_NEAR(agent->destination().x, 2.0f, 0.05f);
+
+    // A walk to where it stands is over at once.
+    const glm::vec3 here = agent->transform()->position();
+    ASSERT_TRUE(agent->SetDestination(here));
+    EXPECT_LT(agent->remainingDistance(), 0.1f);
+
+    // An invalid path is refused and the walk under way goes on.
+    ASSERT_TRUE(agent->SetDestination({18, 0, 2}));
+    NavMeshPath nowhere;
+    EXPECT_FALSE(agent->CalculatePath({50, 0, 50}, nowhere));
+    EXPECT_FALSE(agent->SetPath(nowhere));
+    EXPECT_FALSE(agent->SetDestination({50, 0, 50}));
+    EXPECT_NEAR(agent->destination().x, 18.0f, 0.01f);
+}
+
+TEST_F(AgentRoom, AgentWalksItsPathAndItsObjectFollowsFacingTheWayItGoes) {
+    NavMeshAgent* agent = AddAgent({2, 0, 9});
+    agent->speed = 2.0f;
+    ASSERT_TRUE(agent->SetDestination({18, 0, 9}));
+    world.StepFrames(60, kFrame);
+    const glm::vec3 p = agent->transform()->position();
+    EXPECT_GT(p.x, 3.0f);
+    EXPECT_LT(p.x, 4.3f); // no faster than its speed
+    EXPECT_NEAR(p.y, 0.0f, 0.1f);
+    EXPECT_GT(agent->transform()->forward().x, 0.95f); // turned from +Z towards +X
+    EXPECT_NEAR(glm::length(agent->velocity()), 2.0f, 0.1f);
+
+    ASSERT_TRUE(WalkUntilArrived(agent, 60 * 12));
+    EXPECT_LT(Flat(agent->transform()->position(), {18, 0, 9}), 0.15f);
+
+    // Turning is bounded by the angular speed: half a second at 90 degrees a second turns 45.
+    agent->angularSpeed = 90.0f;
+    ASSERT_TRUE(agent->SetDestination({18, 0, 2})); // from facing +X to facing -Z
+    world.StepFrames(30, kFrame);
+    const glm::vec3 f = agent->transform()->forward();
+    EXPECT_NEAR(std::atan2(f.x, f.z), glm::radians(90.0f + 45.0f), glm::radians(4.0f));
+}
+
+TEST_F(AgentRoom, StopKeepsThePathAndStoppingDistanceEndsTheWalkEarly) {
+    NavMeshAgent* agent = AddAgent({2, 0, 9});
+    ASSERT_TRUE(agent->SetDestination({18, 0, 9}));
+    world.StepFrames(20, kFrame);
+    agent->Stop();
+    world.StepFrames(60, kFrame);
+    const glm::vec3 held = agent->transform()->position();
+    world.StepFrames(30, kFrame);
+    EXPECT_LT(Flat(agent->transform()->position(), held), 0.01f);
+    EXPECT_TRUE(agent->isStopped());
+    EXPECT_TRUE(agent->hasPath());
+    agent->Resume();
+    world.StepFrames(30, kFrame);
+    EXPECT_GT(agent->transform()->position().x, held.x + 0.5f);
+
+    agent->stoppingDistance = 2.0f;
+    world.StepFrames(60 * 8, kFrame);
+    const float left = agent->remainingDistance();
+    EXPECT_GT(left, 1.2f);
+    EXPECT_LT(left, 2.05f);
+    EXPECT_LT(glm::length(agent->velocity()), 0.01f);
+
+    agent->ResetPath();
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->remainingDistance(), 0.0f);
+}
+
+TEST_F(AgentRoom, TwoAgentsPassingEachOtherInACorridorReachTheirGoals) {
+    NavMeshAgent* east = AddAgent({1, 0, 13}, "East");
+    NavMeshAgent* west = AddAgent({19, 0, 13}, "West");
+    ASSERT_TRUE(east->SetDestination({19, 0, 13}));
+    ASSERT_TRUE(west->SetDestination({1, 0, 13}));
+    float closest = 100.0f;
+    const bool arrived = world.StepUntil(
+        [&] {
+            closest = std::min(closest, Flat(east->transform()->position(), west->transform()->position()));
+            return east->remainingDistance() < 0.1f && west->remainingDistance() < 0.1f;
+        },
+        60 * 20, kFrame);
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(closest, 0.4f); // they stepped aside rather than through each other
+    EXPECT_LT(Flat(east->transform()->position(), {19, 0, 13}), 0.3f);
+    EXPECT_LT(Flat(west->transform()->position(), {1, 0, 13}), 0.3f);
+}
+
+TEST_F(AgentRoom, ARebuildKeepsTheAgentsWalkingWhereTheyAre) {
+    NavMeshAgent* walker = AddAgent({2, 0, 2}, "Walker");
+    NavMeshAgent* idle = AddAgent({5, 0, 5}, "Idle");
+    ASSERT_TRUE(walker->SetDestination({18, 0, 2}));
+    world.StepFrames(60, kFrame);
+    const glm::vec3 before = walker->transform()->position();
+    const float remaining = walker->remainingDistance();
+
+    // Furniture placed far from both: the store rebuilds its mesh.
+    navtest::AddGeometry(world, {Block(16, 8, 1, 1)}, "Shelf");
+    ASSERT_TRUE(surface->BuildNavMesh());
+    EXPECT_TRUE(walker->isOnNavMesh());
+    EXPECT_TRUE(idle->isOnNavMesh());
+    EXPECT_TRUE(walker->hasPath());
+    EXPECT_FALSE(idle->hasPath());
+    EXPECT_NEAR(walker->remainingDistance(), remaining, 0.2f);
+    world.Step(kFrame);
+    EXPECT_LT(Flat(walker->transform()->position(), before), 0.1f);
+    EXPECT_EQ(idle->transform()->position(), glm::vec3(5, 0, 5));
+    ASSERT_TRUE(WalkUntilArrived(walker, 60 * 12));
+    EXPECT_LT(Flat(walker->transform()->position(), {18, 0, 2}), 0.15f);
+}
+
+TEST_F(AgentRoom, ObstaclesTurnWalkersAsideAndBlockingOnesMakeThePathPartial) {
+    NavMeshAgent* agent = AddAgent({2, 0, 9});
+    ASSERT_TRUE(agent->SetDestination({18, 0, 9}));
+    world.StepFrames(30, kFrame);
+    auto* block = world.CreateGameObject("Cart");
+    block->transform()->SetPosition({10, 0, 9});
+    auto* obstacle = block->AddComponent<engine::NavMeshObstacle>();
+    obstacle->size = {1, 2, 2.5f};
+    world.StepUntil([&] { return !agent->pathPending() && agent->pathStatus() == NavMeshPathStatus::PathPartial; },
+                    30, kFrame);
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
+    world.StepFrames(60 * 6, kFrame);
+    EXPECT_LT(agent->transform()->position().x, 9.6f); // held up on the near side of the wall
+
+    engine::Destroy(block);
+    world.Step(kFrame);
+    ASSERT_TRUE(agent->SetDestination({18, 0, 9}));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(WalkUntilArrived(agent, 60 * 10));
+}
+
+TEST_F(AgentRoom, WarpMovesAndEnablingPlacesTheAgentWhereItsObjectIs) {
+    NavMeshAgent* agent = AddAgent({2, 0, 2});
+    ASSERT_TRUE(agent->SetDestination({18, 0, 2}));
+    ASSERT_TRUE(agent->Warp({15, 0.5f, 5}));
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_LT(Flat(agent->transform()->position(), {15, 0, 5}), 0.01f);
+    EXPECT_NEAR(agent->transform()->position().y, 0.0f, 0.1f);
+
+    engine::LogCapture log;
+    EXPECT_FALSE(agent->Warp({50, 0, 50}));
+    EXPECT_TRUE(log.Contains("no navigation mesh near the warp point"));
+
+    // Switched off while seated, put on a chair off the mesh, then switched on beside it.
+    agent->SetEnabled(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->SetDestination({2, 0, 2}));
+    agent->transform()->SetPosition({10, 0.5f, 4}); // on the wall
+    agent->transform()->SetPosition({10.4f, 0, 4});
+    agent->SetEnabled(true);
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->transform()->position(), glm::vec3(10.4f, 0, 4)); // left alone until it walks
+    ASSERT_TRUE(agent->SetDestination({18, 0, 4}));
+    ASSERT_TRUE(WalkUntilArrived(agent, 60 * 6));
+
+    // Moved from outside: it stands there and its walk is over.
+    ASSERT_TRUE(agent->SetDestination({12, 0, 2}));
+    agent->transform()->SetPosition({3, 0, 3});
+    world.Step(kFrame);
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_LT(Flat(agent->transform()->position(), {3, 0, 3}), 0.01f);
+    ASSERT_TRUE(agent->SetDestination({3, 0, 6}));
+    EXPECT_NEAR(agent->remainingDistance(), 3.0f, 0.05f);
+}
+
+TEST(NavMeshAgentTest, AgentsWaitForAMeshAndJoinItWhenBuilt) {
+    engine::World world;
+    navtest::AddGeometry(world, {Floor(0, 0, 10, 10)});
+    auto* go = world.CreateGameObject("Early");
+    go->transform()->SetPosition({5, 0, 5});
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    EXPECT_FALSE(agent->isOnNavMesh());
+    engine::LogCapture log;
+    EXPECT_FALSE(agent->SetDestination({8, 0, 8}));
+    EXPECT_TRUE(log.Contains("Navigation agent 'Early' is not on a navigation mesh: CalculatePath ignored"));
+
+    auto* surface = navtest::AddSurface(world);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    world.Step(kFrame);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    EXPECT_EQ(agent->surface(), surface);
+    EXPECT_TRUE(agent->SetDestination({8, 0, 8}));
+
+    // A surface switched off drops its agents; on again, they stand on it anew.
+    surface->SetEnabled(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    surface->SetEnabled(true);
+    world.Step(kFrame);
+    EXPECT_TRUE(agent->isOnNavMesh());
+}
+
+} // namespace
