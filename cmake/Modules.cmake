@@ -41,6 +41,22 @@ function(shopfloor_library name dir)
   endif()
 endfunction()
 
+# A game subsystem folder: compiled on its own, linked into the one game library
+# `shopfloor_game`, since the subsystems call each other both ways.
+function(shopfloor_game_folder name dir)
+  cmake_parse_arguments(ARG "" "" "MORE_DIRS" ${ARGN})
+  set(srcs)
+  foreach(d ${dir} ${ARG_MORE_DIRS})
+    file(GLOB s CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${d}/*.cpp" "${CMAKE_SOURCE_DIR}/${d}/*.h")
+    list(APPEND srcs ${s})
+  endforeach()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC engine)
+  target_compile_options(${name} PRIVATE ${SHOPFLOOR_WARNINGS})
+  set_property(GLOBAL APPEND PROPERTY SHOPFLOOR_GAME_FOLDERS ${name})
+endfunction()
+
 # One test executable per test folder, run by CTest.
 function(shopfloor_tests name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;MORE_DIRS" ${ARGN})
