@@ -166,6 +166,29 @@ TEST_F(TweenTest, NestedSequencesAndTargetedSequences) {
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(Tweens().ActiveCount(), 0);
 
+    // A tween with loops takes all of them on the timeline; a kept sequence can be played again.
+    engine::Transform* u = MakeObject();
+    int laps = 0;
+    Sequence kept = Sequence::Create();
+    kept.Append(Tween::MoveX(u, 4.0f, 0.25f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo))
+        .Append(Tween::MoveY(u, 1.0f, 0.25f).SetEase(Ease::Linear))
+        .AppendCallback([&] { ++laps; })
+        .SetAutoKill(false);
+    EXPECT_FLOAT_EQ(kept.Duration(), 0.75f);
+    Frames(3);
+    ExpectVec3(u->position(), {2, 0, 0});
+    Frames(3);
+    ExpectVec3(u->position(), {0, 1, 0});
+    EXPECT_EQ(laps, 1);
+    EXPECT_TRUE(kept.IsComplete());
+    kept.Restart();
+    ExpectVec3(u->position(), {0, 0, 0});
+    Frames(2);
+    ExpectVec3(u->position(), {4, 0, 0});
+    Frames(4);
+    EXPECT_EQ(laps, 2);
+    kept.Kill();
+
     // A sequence of callbacks only ends on its first frame.
     int calls = 0;
     Sequence::Create().AppendCallback([&] { ++calls; }).AppendCallback([&] { ++calls; });

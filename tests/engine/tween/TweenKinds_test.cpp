@@ -186,3 +186,22 @@ TEST(EaseTest, EveryEaseRunsFromZeroToOneAndMirrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TweenTest, RelativeAndSingleAxisMoves) {
+    engine::Transform* wall = MakeObject();
+    wall->SetPosition({1, 2, 3});
+    Tween::Move(wall, {0, -3.5f, 0}, 0.5f).SetRelative();
+    engine::Transform* pivot = MakeObject();
+    pivot->SetLocalPosition({1, 1, 1});
+    Tween::LocalMoveZ(pivot, 0.0f, 0.5f).SetEase(Ease::Linear);
+    Tween::LocalMoveX(pivot, 5.0f, 0.5f).SetEase(Ease::Linear); // another axis, another tween
+    Frames(2);
+    ExpectVec3(pivot->localPosition(), {3, 1, 0.5f});
+    Frames(2);
+    ExpectVec3(wall->position(), {1, -1.5f, 3});
+    ExpectVec3(pivot->localPosition(), {5, 1, 0});
+}
+
+} // namespace
