@@ -16,7 +16,7 @@ void CallbackList::Invoke() const {
     }
 }
 
-namespace detail {
+namespace content_detail {
 namespace {
 
 Component* FindComponentOfType(GameObject* go, const TypeInfo& type) {
@@ -170,5 +170,5 @@ void CopyCallbacks(const CallbackList& from, CallbackList& to, const CloneMap& m
     }
 }
 
-} // namespace detail
+} // namespace content_detail
 } // namespace engine

@@ -35,15 +35,8 @@ std::vector<std::string> CheckContent() {
     LogCapture capture;
     for (const std::string& rel : files) {
         std::string normalized;
-        std::string text;
-        if (!Resources::ReadFile(rel, {}, normalized, text)) {
-            continue;
-        }
         Json doc;
-        try {
-            doc = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            Log::Error(rel + ": not valid JSON: " + e.what());
+        if (!Resources::ReadJson(rel, normalized, doc)) {
             continue;
         }
         if (rel == "layers.json") {

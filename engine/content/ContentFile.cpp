@@ -60,7 +60,7 @@ private:
         if (j.contains("template")) {
             auto scope = ctx_.Field("template");
             std::string path;
-            if (detail::ReadString(j["template"], path, ctx_)) {
+            if (content_detail::ReadString(j["template"], path, ctx_)) {
                 Template* t = Resources::LoadTemplate(path);
                 if (!t) {
                     ctx_.Error("cannot load the template \"" + path + "\"");
@@ -75,7 +75,7 @@ private:
         }
         if (j.contains("name")) {
             auto scope = ctx_.Field("name");
-            o.hasName = detail::ReadString(j["name"], o.name, ctx_);
+            o.hasName = content_detail::ReadString(j["name"], o.name, ctx_);
         }
         const std::string path = prefix + o.name;
         ctx_.SetObject(path);
@@ -85,33 +85,33 @@ private:
             it->second = -1;
         }
 
+        // Children are read after the object itself, so that its entry stays put meanwhile.
         std::vector<const Json*> children;
         for (const auto& [key, value] : j.items()) {
             if (key == "name" || key == "template") {
                 continue;
             }
             auto scope = ctx_.Field(key);
-            PreparedObject& obj = file_.objects_[static_cast<size_t>(i)];
             if (key == "id") {
                 AddId(value, LocalRef{i, -1});
             } else if (key == "tag") {
-                obj.hasTag = detail::ReadString(value, obj.tag, ctx_);
+                o.hasTag = content_detail::ReadString(value, o.tag, ctx_);
             } else if (key == "layer") {
-                obj.hasLayer = ReadLayer(value, obj.layer);
+                o.hasLayer = ReadLayer(value, o.layer);
             } else if (key == "active") {
-                obj.hasActive = detail::ReadBool(value, obj.active, ctx_);
+                o.hasActive = content_detail::ReadBool(value, o.active, ctx_);
             } else if (key == "position") {
-                obj.hasPosition = detail::ReadFloats(value, &obj.position.x, 3, ctx_);
+                o.hasPosition = content_detail::ReadFloats(value, &o.position.x, 3, ctx_);
             } else if (key == "rotation") {
-                obj.hasRotation = detail::ReadQuat(value, obj.rotation, ctx_);
+                o.hasRotation = content_detail::ReadQuat(value, o.rotation, ctx_);
             } else if (key == "scale") {
-                obj.hasScale = detail::ReadFloats(value, &obj.scale.x, 3, ctx_);
+                o.hasScale = content_detail::ReadFloats(value, &o.scale.x, 3, ctx_);
             } else if ((key == "components" || key == "children") && j.contains("template")) {
                 ctx_.Error("a template instance takes no components or children");
             } else if (key == "components") {
                 CollectComponents(value, i);
             } else if (key == "children") {
-                detail::ReadArray(value, children, ctx_);
+                content_detail::ReadArray(value, children, ctx_);
             } else {
                 ctx_.Error("unknown key of an object");
             }
@@ -123,7 +123,7 @@ private:
 
     void CollectComponents(const Json& list, int i) {
         std::vector<const Json*> items;
-        if (!detail::ReadArray(list, items, ctx_)) {
+        if (!content_detail::ReadArray(list, items, ctx_)) {
             return;
         }
         for (size_t k = 0; k < items.size(); ++k) {
@@ -175,10 +175,10 @@ private:
                     if (!c.type->IsBehaviour()) {
                         ctx_.Error("only behaviours can be disabled");
                     } else {
-                        detail::ReadBool(j["enabled"], c.enabled, ctx_);
+                        content_detail::ReadBool(j["enabled"], c.enabled, ctx_);
                     }
                 }
-                detail::PrepareFields(j, *c.type, {"type", "id", "enabled"}, ctx_, c.fields);
+                content_detail::PrepareFields(j, *c.type, {"type", "id", "enabled"}, ctx_, c.fields);
             }
             ctx_.SetComponent("");
         }
@@ -186,7 +186,7 @@ private:
 
     void AddId(const Json& value, LocalRef ref) {
         std::string id;
-        if (!detail::ReadString(value, id, ctx_)) {
+        if (!content_detail::ReadString(value, id, ctx_)) {
             return;
         }
         if (id.empty()) {
@@ -208,7 +208,7 @@ private:
             return true;
         }
         int64_t v = 0;
-        if (!detail::ReadInteger(value, 0, LayerMask::Count - 1, v, ctx_)) {
+        if (!content_detail::ReadInteger(value, 0, LayerMask::Count - 1, v, ctx_)) {
             return false;
         }
         layer = static_cast<int>(v);

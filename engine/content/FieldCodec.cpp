@@ -7,7 +7,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Transform.h"
 
-namespace engine::detail {
+namespace engine::content_detail {
 namespace {
 
 const char* KindName(const Json& j) {
@@ -334,4 +334,4 @@ BuildContext& NoBuild() {
     return none;
 }
 
-} // namespace engine::detail
+} // namespace engine::content_detail

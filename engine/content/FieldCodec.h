@@ -90,7 +90,7 @@ public:
 template <class F>
 const FieldCodec& CodecOf();
 
-namespace detail {
+namespace content_detail {
 
 template <class>
 inline constexpr bool kUnsupported = false;
@@ -397,11 +397,11 @@ void ValueCodec<F>::Copy(const void* from, void* to, const CloneMap& map) const 
     }
 }
 
-} // namespace detail
+} // namespace content_detail
 
 template <class F>
 const FieldCodec& CodecOf() {
-    static const detail::ValueCodec<F> codec;
+    static const content_detail::ValueCodec<F> codec;
     return codec;
 }
 

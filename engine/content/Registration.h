@@ -28,7 +28,7 @@
 
 namespace engine {
 
-namespace detail {
+namespace content_detail {
 
 template <class... A>
 struct ArgumentOf {
@@ -61,7 +61,7 @@ struct ArgumentOf<A> {
     }
 };
 
-} // namespace detail
+} // namespace content_detail
 
 // Adds the base, fields and methods of one registered type; returned by the Register calls.
 template <class T>
@@ -125,7 +125,7 @@ private:
     template <class... A, class M>
     TypeBuilder& AddMethod(std::string name, M method) {
         static_assert(std::is_base_of_v<Component, T>, "only components have bindable methods");
-        using Arg = detail::ArgumentOf<A...>;
+        using Arg = content_detail::ArgumentOf<A...>;
         MethodInfo m;
         m.name = std::move(name);
         m.argument = Arg::kind;

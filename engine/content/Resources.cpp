@@ -56,23 +56,16 @@ bool Normalize(std::string_view path, std::string& out) {
     return true;
 }
 
-bool Parse(const std::string& path, const std::string& text, Json& doc) {
-    try {
-        doc = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        Log::Error(path + ": not valid JSON: " + e.what());
-        return false;
-    }
-}
-
 void ReportEarlierFailure(const std::string& path) { Log::Error(path + ": failed to load earlier; not loaded"); }
 
 } // namespace
 
 void Resources::SetContentRoot(const std::filesystem::path& root) {
-    UnloadAll();
     State& s = Get();
+    if (s.rootSet && s.root == root) {
+        return; // what was loaded from it stays valid
+    }
+    UnloadAll();
     s.root = root;
     s.rootSet = true;
     ApplyLayers();
@@ -139,6 +132,20 @@ bool Resources::ReadFile(std::string_view path, std::initializer_list<const char
     return Locate(path, extensions, normalized) && ReadAll(normalized, text);
 }
 
+bool Resources::ReadJson(std::string_view path, std::string& normalized, Json& doc) {
+    std::string text;
+    if (!ReadFile(path, {".json"}, normalized, text)) {
+        return false;
+    }
+    try {
+        doc = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        Log::Error(normalized + ": not valid JSON: " + e.what());
+        return false;
+    }
+}
+
 Template* Resources::LoadTemplate(std::string_view path) {
     State& s = Get();
     std::string rel;
@@ -154,9 +161,9 @@ Template* Resources::LoadTemplate(std::string_view path) {
         ReportEarlierFailure(rel);
         return nullptr;
     }
-    std::string text;
     Json doc;
-    if (!ReadAll(rel, text) || !Parse(rel, text, doc)) {
+    std::string read;
+    if (!ReadJson(rel, read, doc)) {
         s.templates[rel] = nullptr;
         return nullptr;
     }
@@ -189,9 +196,9 @@ DataAsset* Resources::LoadDataAsset(std::string_view path) {
         }
         return it->second.asset.get();
     }
-    std::string text;
     Json doc;
-    if (!ReadAll(rel, text) || !Parse(rel, text, doc)) {
+    std::string read;
+    if (!ReadJson(rel, read, doc)) {
         s.assets[rel].failed = true;
         return nullptr;
     }
@@ -220,14 +227,14 @@ DataAsset* Resources::LoadDataAsset(std::string_view path) {
     asset->path_ = rel;
     s.assets[rel].asset = std::move(owned);
     std::vector<PreparedField> fields;
-    if (!detail::PrepareFields(doc, *type, {"asset"}, ctx, fields) || ctx.Errors() > 0) {
+    if (!content_detail::PrepareFields(doc, *type, {"asset"}, ctx, fields) || ctx.Errors() > 0) {
         // Kept rather than freed: assets read meanwhile may hold the pointer.
         s.assets[rel].failed = true;
         return nullptr;
     }
     void* self = type->Self(*asset);
     for (const PreparedField& f : fields) {
-        f.value->Apply(f.field->address(self), detail::NoBuild());
+        f.value->Apply(f.field->address(self), content_detail::NoBuild());
     }
     return asset;
 }
@@ -265,7 +272,7 @@ Sprite* Resources::LoadSprite(std::string_view path) {
     }
     std::string bytes;
     Sprite sprite;
-    if (!ReadAll(rel, bytes) || !detail::ReadImageSize(rel, bytes, sprite.width, sprite.height)) {
+    if (!ReadAll(rel, bytes) || !content_detail::ReadImageSize(rel, bytes, sprite.width, sprite.height)) {
         s.sprites[rel] = nullptr;
         return nullptr;
     }

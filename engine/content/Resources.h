@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/content/DataAsset.h"
 
 namespace engine {
@@ -22,8 +24,8 @@ struct TextAsset;
 class Resources {
 public:
     // The host sets it (the executable's --content DIR); until then it is $SHOPFLOOR_CONTENT_DIR,
-    // or "content" in the working folder. Setting it forgets every loaded resource and applies the
-    // root's layers.json.
+    // or "content" in the working folder. Setting another root forgets every loaded resource and
+    // applies the new root's layers.json.
     static void SetContentRoot(const std::filesystem::path& root);
     static const std::filesystem::path& ContentRoot();
 
@@ -45,6 +47,10 @@ public:
     // False with one log line when the path is not a content path or no file is there.
     static bool ReadFile(std::string_view path, std::initializer_list<const char*> extensions, std::string& normalized,
                          std::string& text);
+
+    // Reads and parses a JSON content file; false with one log line (naming the place of a
+    // syntax error) when it cannot.
+    static bool ReadJson(std::string_view path, std::string& normalized, nlohmann::ordered_json& doc);
 
     // The path as the content names it, with its extension found; false with one log line when
     // it is not a content path or no file is there.

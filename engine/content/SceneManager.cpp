@@ -18,15 +18,9 @@ struct ActiveScene : WorldService {
 
 bool SceneManager::LoadScene(std::string_view name) {
     std::string rel;
-    std::string text;
-    if (name.empty() || name.find("..") != std::string_view::npos ||
-        !Resources::ReadFile("scenes/" + std::string(name) + ".json", {}, rel, text)) {
-        Log::Error("LoadScene: no scene \"" + std::string(name) + "\"");
-        return false;
-    }
-    const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Error(rel + ": not valid JSON");
+    Json doc;
+    if (!Resources::ReadJson("scenes/" + std::string(name) + ".json", rel, doc)) {
+        Log::Error("LoadScene: the scene \"" + std::string(name) + "\" cannot be read");
         return false;
     }
     auto file = ContentFile::Prepare(doc, rel, ContentFile::Kind::Scene);

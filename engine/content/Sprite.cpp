@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.h"
 
-namespace engine::detail {
+namespace engine::content_detail {
 
 bool ReadImageSize(const std::string& path, const std::string& bytes, int& width, int& height) {
     int channels = 0;
@@ -24,4 +24,4 @@ bool ReadImageSize(const std::string& path, const std::string& bytes, int& width
     return true;
 }
 
-} // namespace engine::detail
+} // namespace engine::content_detail

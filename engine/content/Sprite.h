@@ -13,7 +13,7 @@ struct Sprite {
 
 } // namespace engine
 
-namespace engine::detail {
+namespace engine::content_detail {
 // The pixel size of a PNG or JPEG file's bytes; false with one log line when it is not an image.
 bool ReadImageSize(const std::string& path, const std::string& bytes, int& width, int& height);
-} // namespace engine::detail
+} // namespace engine::content_detail

@@ -21,9 +21,11 @@ public:
     bool IsReady() const { return file_ != nullptr; }
     // The checked file; only valid when IsReady.
     const ContentFile& File() const { return *file_; }
-    void SetFile(std::unique_ptr<ContentFile> file);
 
 private:
+    friend class Resources;
+    void SetFile(std::unique_ptr<ContentFile> file);
+
     std::string path_;
     std::unique_ptr<ContentFile> file_;
 };

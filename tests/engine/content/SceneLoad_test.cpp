@@ -183,7 +183,7 @@ TEST_F(SceneLoadTest, BrokenScenesGiveClearErrorsAndLeaveTheWorldUsable) {
          R"({"name": "Root", "id": "r", "components": [)" + door +
              R"("onOpened": [{"target": "#r", "component": "TestCounter", "method": "Flag", "arg": true}]}]})",
          {"field \"onOpened[0].target\": object \"Root\" (\"#r\") has no TestCounter component"}},
-        {"disabling a plain component", R"({"name": "Root", "components": [{"type": "TestCounter", "enabled": 1}]})",
+        {"enabled flag of the wrong kind", R"({"name": "Root", "components": [{"type": "TestCounter", "enabled": 1}]})",
          {"field \"enabled\": expected true or false, got an integer"}},
     };
 
@@ -213,7 +213,7 @@ TEST_F(SceneLoadTest, BrokenScenesGiveClearErrorsAndLeaveTheWorldUsable) {
     EXPECT_FALSE(SceneManager::LoadScene("Broken"));
     EXPECT_TRUE(log.Contains("scenes/Broken.json: not valid JSON"));
     EXPECT_FALSE(SceneManager::LoadScene("Missing"));
-    EXPECT_TRUE(log.Contains("LoadScene: no scene \"Missing\""));
+    EXPECT_TRUE(log.Contains("LoadScene: the scene \"Missing\" cannot be read"));
     EXPECT_NE(GameObject::Find("Kept"), nullptr);
 }
 
