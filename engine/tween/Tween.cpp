@@ -135,20 +135,18 @@ Tween Tween::Make(Object* target, float duration, std::unique_ptr<detail::TweenD
     return Tween(manager, node);
 }
 
-Tween Tween::TransformVector(const char* what, Transform* target, int channel, const glm::vec3& to, unsigned axes,
-                             float duration) {
+Tween Tween::TransformVector(const char* what, Transform* target, TransformVectorDriver::Channel channel,
+                             const glm::vec3& to, unsigned axes, float duration) {
     if (!IsLive(target)) {
         return Rejected(what, "a live transform");
     }
-    return Make(target, duration,
-                std::make_unique<TransformVectorDriver>(target, static_cast<TransformVectorDriver::Channel>(channel), to,
-                                                        axes));
+    return Make(target, duration, std::make_unique<TransformVectorDriver>(target, channel, to, axes));
 }
 
 namespace {
-constexpr int kPosition = static_cast<int>(TransformVectorDriver::Channel::Position);
-constexpr int kLocalPosition = static_cast<int>(TransformVectorDriver::Channel::LocalPosition);
-constexpr int kLocalScale = static_cast<int>(TransformVectorDriver::Channel::LocalScale);
+constexpr auto kPosition = TransformVectorDriver::Channel::Position;
+constexpr auto kLocalPosition = TransformVectorDriver::Channel::LocalPosition;
+constexpr auto kLocalScale = TransformVectorDriver::Channel::LocalScale;
 constexpr unsigned kAll = TransformVectorDriver::kAllAxes;
 } // namespace
 

@@ -178,10 +178,12 @@ private:
 
 } // namespace detail
 
-// A handle to one tween, and the ways to make one. A new tween plays from the next frame step:
+// A handle to one tween, and the ways to make one. A new tween first moves at the next tween
+// step (the Update phase of this frame or the next):
 //   Tween::Move(transform, to, 0.5f).SetEase(Ease::OutQuad).SetDelay(0.2f).OnComplete(fn);
-// Transform tweens read their start values when they start (after the delay); their target is
-// the transform, so destroying its object stops them without another write.
+// Tweens ease with Ease::OutQuad unless told otherwise (sequences: Ease::Linear). Transform
+// tweens read their start values when they start (after the delay); their target is the
+// transform, so destroying its object stops them without another write.
 class Tween : public detail::TweenSettings<Tween> {
 public:
     Tween() = default;
@@ -262,12 +264,14 @@ private:
     Tween(TweenManager* manager, detail::TweenNode* node) : TweenSettings(manager, node) {}
     static Tween Make(Object* target, float duration, std::unique_ptr<detail::TweenDriver> driver);
     static Tween Rejected(const char* what, const char* needs);
-    static Tween TransformVector(const char* what, Transform* target, int channel, const glm::vec3& to,
-                                 unsigned axes, float duration);
+    static Tween TransformVector(const char* what, Transform* target, detail::TransformVectorDriver::Channel channel,
+                                 const glm::vec3& to, unsigned axes, float duration);
 };
 
 // A timeline of tweens and callbacks played as one tween. Build it in the frame it is made,
 // before it starts: tweens added to it must be new (made this frame) and in no other sequence.
+// A nested tween keeps its delay, loops and ease; its time scale and update type are the
+// sequence's.
 //   Sequence s = Sequence::Create();
 //   s.Append(Tween::Move(body, p, d)).Join(Tween::Rotate(body, e, d)).AppendCallback(fn);
 class Sequence : public detail::TweenSettings<Sequence> {

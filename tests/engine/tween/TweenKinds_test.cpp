@@ -103,7 +103,7 @@ TEST_F(TweenTest, GenericValuesThroughGetterAndSetter) {
     glm::vec4 colour(1, 1, 1, 1);
     glm::vec2 anchored(0, 0);
     glm::quat turn(1, 0, 0, 0);
-    Tween::To<float>(label, [&] { return alpha; }, [&](float v) { alpha = v; }, 0.0f, 0.5f).SetEase(Ease::Linear);
+    Tween::To(label, [&] { return alpha; }, [&](float v) { alpha = v; }, 0.0f, 0.5f).SetEase(Ease::Linear);
     Tween::To<glm::vec4>(label, [&] { return colour; }, [&](glm::vec4 v) { colour = v; }, glm::vec4(1, 0, 0, 0.5f), 0.5f)
         .SetEase(Ease::Linear);
     Tween::To<glm::vec2>([&] { return anchored; }, [&](glm::vec2 v) { anchored = v; }, glm::vec2(10, -4), 0.5f)
