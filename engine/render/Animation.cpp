@@ -42,37 +42,31 @@ bool ParseWrap(const std::string& text, WrapMode& out) {
 }
 
 bool ParseKeys(const nlohmann::json& j, AnimationCurve& curve) {
-    if (!j.is_array()) {
+    if (!j.is_array() || j.empty()) {
+        return false;
+    }
+    const size_t width = j[0].is_array() ? j[0].size() : 0;
+    if (width != 2 && width != 4) {
         return false;
     }
     for (const nlohmann::json& k : j) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number()) {
+        if (!k.is_array() || k.size() != width ||
+            !std::all_of(k.begin(), k.end(), [](const nlohmann::json& v) { return v.is_number(); })) {
             return false;
         }
-        curve.keys.push_back({k[0].get<float>(), k[1].get<float>()});
+        Keyframe key{k[0].get<float>(), k[1].get<float>()};
+        if (width == 4) {
+            key.inTangent = k[2].get<float>();
+            key.outTangent = k[3].get<float>();
+        }
+        curve.keys.push_back(key);
     }
+    curve.interpolation = width == 4 ? CurveInterpolation::Cubic : CurveInterpolation::Linear;
     return std::is_sorted(curve.keys.begin(), curve.keys.end(),
                           [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 } // namespace
-
-float AnimationCurve::Evaluate(float time) const {
-    if (keys.empty()) {
-        return 0.0f;
-    }
-    if (time <= keys.front().time) {
-        return keys.front().value;
-    }
-    if (time >= keys.back().time) {
-        return keys.back().value;
-    }
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
-    auto prev = next - 1;
-    const float span = next->time - prev->time;
-    const float u = span > 0.0f ? (time - prev->time) / span : 1.0f;
-    return prev->value + (next->value - prev->value) * u;
-}
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const nlohmann::json& j, std::string_view source) {
     auto fail = [&](const std::string& field) {

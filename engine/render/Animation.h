@@ -10,22 +10,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/tween/AnimationCurve.h"
 
 namespace engine {
 
 // Once: stops at the end. Loop: starts again. ClampForever: holds the last frame and keeps playing.
 enum class WrapMode { Once, Loop, ClampForever };
-
-struct Keyframe {
-    float time = 0.0f;
-    float value = 0.0f;
-};
-
-// Values between keys are linear; before the first and after the last key they hold.
-struct AnimationCurve {
-    std::vector<Keyframe> keys;
-    float Evaluate(float time) const;
-};
 
 // Keyframes of one transform property of the animated object (empty path) or of a child ("Arm/Hand").
 struct TransformCurve {
@@ -44,6 +34,8 @@ struct AnimationClip {
 
     // {"name": "Walk", "length": 1.2, "wrapMode": "Loop",
     //  "curves": [{"path": "Arm", "property": "localEulerAngles", "x": [[0, 0], [0.6, 30], [1.2, 0]]}]}
+    // Keys [time, value] make a straight-line curve; keys [time, value, inTangent, outTangent] a
+    // smooth one.
     // Null, with one log line naming the source and the field, when the data is bad.
     static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& json, std::string_view source = "clip");
 };

@@ -18,7 +18,7 @@ std::shared_ptr<AnimationClip> Slide(const char* name, float length, WrapMode wr
     clip->wrapMode = wrap;
     TransformCurve curve;
     curve.property = TransformCurve::Property::LocalPosition;
-    curve.x.keys = {{0.0f, from}, {length, to}};
+    curve.x = AnimationCurve::Linear(0.0f, from, length, to);
     clip->curves.push_back(curve);
     return clip;
 }
@@ -197,6 +197,8 @@ TEST(AnimationTest, ClipsFromJsonAnimateChildren) {
         {R"({"name": "a", "length": 1, "wrapMode": "PingPong"})", "'wrapMode'"},
         {R"({"name": "a", "length": 1, "curves": [{"property": "colour"}]})", "'curves[0].property'"},
         {R"({"name": "a", "length": 1, "curves": [{"property": "localScale", "y": [[1, 0], [0, 1]]}]})",
+         "'curves[0].y'"},
+        {R"({"name": "a", "length": 1, "curves": [{"property": "localScale", "y": [[0, 0], [1, 1, 0, 0]]}]})",
          "'curves[0].y'"},
     };
     for (const Case& c : bad) {
