@@ -5,11 +5,17 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputScript.h"
+#include "engine/localization/Localization.h"
+#include "engine/platform/Platform.h"
 
 int main(int argc, char** argv) {
     using namespace shopfloor::app;
@@ -28,11 +34,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::string contentDir = options->contentDir.empty() ? SHOPFLOOR_CONTENT_DIR : options->contentDir;
+    engine::Platform::SetContentDir(contentDir);
+    engine::Platform::SetDataDir(options->dataDir);
+    engine::Localization::SetContentRoot(contentDir);
+    engine::AudioDevice::SetContentRoot(contentDir);
+    engine::Resources::SetContentRoot(contentDir);
+
     engine::World world;
     engine::Random::InitState(options->seed);
     if (!options->startTime.empty()) {
         engine::Clock::SetStart(*engine::DateTime::Parse(options->startTime));
     }
+    if (!options->inputFile.empty() && !engine::InputScriptPlayer::Of(world).PlayFile(options->inputFile)) {
+        std::fprintf(stderr, "shopfloor: cannot read input script %s\n", options->inputFile.c_str());
+        return 2;
+    }
+    if (!engine::SceneManager::LoadScene(options->startScene)) {
+        engine::Log::Error("shopfloor: the scene '" + options->startScene + "' could not be loaded from " + contentDir);
+        return 1;
+    }
+    engine::Log::Info("shopfloor: scene " + options->startScene + " loaded");
 
     const float step = options->step;
     if (options->frames >= 0) {

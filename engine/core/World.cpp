@@ -118,7 +118,7 @@ void World::Enable(Behaviour* b) {
     updates_.push_back(b);
     if (!b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
-        startQueue_.push_back(b);
+        startQueue_.emplace_back(b);
     }
     b->OnEnable();
 }
@@ -135,10 +135,8 @@ void World::RemoveFromUpdates(Behaviour* b) {
         b->updateSlot_ = -1;
         updatesDirty_ = true;
     }
-    if (b->startQueued_) {
-        std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
-        b->startQueued_ = false;
-    }
+    // Its queue entry stays and is skipped: a scan here would make mass destruction quadratic.
+    b->startQueued_ = false;
 }
 
 void World::CompactUpdates() {
@@ -412,10 +410,11 @@ void World::RunHooks(FramePhase phase) {
 
 void World::RunPendingStarts() {
     while (!startQueue_.empty()) {
-        std::vector<Behaviour*> queue;
+        std::vector<Handle<Behaviour>> queue;
         queue.swap(startQueue_);
-        for (Behaviour* b : queue) {
-            if (!b) {
+        for (const Handle<Behaviour>& h : queue) {
+            Behaviour* b = h.Get();
+            if (!b || !b->startQueued_) {
                 continue;
             }
             b->startQueued_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Dispatcher.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -134,7 +135,8 @@ private:
     std::vector<Transform*> roots_;
     std::vector<Behaviour*> updates_;
     bool updatesDirty_ = false;
-    std::vector<Behaviour*> startQueue_;
+    // Handles: a behaviour may be destroyed before its Start comes round.
+    std::vector<Handle<Behaviour>> startQueue_;
     std::vector<Object*> destroyQueue_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<GameObject*> batch_;
