@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/GameObject.h"
-#include "engine/ui/Sprite.h"
+#include "engine/content/Sprite.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {

@@ -22,6 +22,11 @@ void Button::Press() {
     if (!IsActive() || !IsInteractable()) {
         return;
     }
+    InvokeClick();
+}
+
+void Button::InvokeClick() {
+    onClickCalls.Invoke();
     onClick.Raise();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/content/CallbackList.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
@@ -24,17 +25,22 @@ private:
     bool pressed_ = false;
 };
 
-// A button: a click while it is active and interactable runs its click listeners.
+// A button: a click while it is active and interactable runs the calls authored for it, then the
+// listeners added in code.
 class Button : public Selectable, public IPointerClickHandler {
 public:
     // Listeners: Add (a function or object and method) returns a token for Remove; Clear removes
     // all. Added during a click they run from the next click; removed, they do not run again.
     Event<> onClick;
+    // The calls bound in the scene (authored as "onClick"); code listeners do not touch them.
+    CallbackList onClickCalls;
 
     void OnPointerClick(PointerEventData& e) override;
-    // What a click does: onClick when active and interactable. Derived buttons may animate first
-    // and raise onClick themselves.
+    // What a click does: InvokeClick when active and interactable. Derived buttons may animate
+    // first and invoke the click themselves.
     virtual void Press();
+    // The authored calls, then the listeners.
+    void InvokeClick();
 };
 
 } // namespace engine::ui

@@ -3,17 +3,11 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/content/Color.h"
+
 namespace engine::ui {
 
-// Red, green, blue and alpha, each 0 to 1.
-struct Color {
-    float r = 0.0f;
-    float g = 0.0f;
-    float b = 0.0f;
-    float a = 1.0f;
-
-    bool operator==(const Color&) const = default;
-};
+using engine::Color;
 
 namespace Colors {
 inline constexpr Color white{1.0f, 1.0f, 1.0f, 1.0f};
