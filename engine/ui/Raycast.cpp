@@ -58,6 +58,9 @@ public:
             st.clip = st.clipped ? Rect::Intersect(st.clip, screenRect) : screenRect;
             st.clipped = true;
         }
+        if (st.clipped && !st.clip.Contains(point_)) {
+            return; // everything below is clipped away here
+        }
         Children(*rt.transform(), st);
         if (done_) {
             return;

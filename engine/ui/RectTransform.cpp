@@ -51,12 +51,6 @@ bool RectTransform::ScreenPointToLocalPoint(const glm::vec2& screen, glm::vec2& 
     return Frame().ToLocal(screen, local);
 }
 
-glm::vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
-    const glm::vec2 lo = parentRect.min() + anchorMin * parentRect.size();
-    const glm::vec2 hi = parentRect.min() + anchorMax * parentRect.size();
-    return lo + (hi - lo) * pivot;
-}
-
 glm::vec2 RectTransform::localPosition() const {
     const RectTransform* parent = parentRect();
     const Rect parentRect = parent ? parent->rect() : ScreenFrame().rect;

@@ -27,7 +27,7 @@ struct RectFrame {
     // False when the frame is scaled to nothing.
     bool ToLocal(const glm::vec2& screen, glm::vec2& local) const;
     // The frame of a child laid out inside this one.
-    RectFrame Child(const RectTransform& child) const;
+    inline RectFrame Child(const RectTransform& child) const;
     // The same, with the child's local scale already at hand.
     inline RectFrame Child(const RectTransform& child, const glm::vec3& localScale) const;
 };
@@ -64,6 +64,12 @@ public:
     void Stretch();
 
     RectTransform* parentRect() const;
+    // The reference point of the anchors inside the parent's local rectangle.
+    glm::vec2 AnchorReference(const Rect& parentRect) const {
+        const glm::vec2 lo = parentRect.min() + anchorMin * parentRect.size();
+        const glm::vec2 hi = parentRect.min() + anchorMax * parentRect.size();
+        return lo + (hi - lo) * pivot;
+    }
 
     // The RectTransform of an object, or null (a fast lookup used by the hit test).
     static RectTransform* Of(const GameObject* go) {
@@ -91,19 +97,13 @@ public:
 
 private:
     static RectTransform* Find(const GameObject* go);
-    // The reference point of the anchors in the parent's local frame.
-    glm::vec2 AnchorReference(const Rect& parentRect) const;
     Parts parts_;
 };
 
 inline RectFrame RectFrame::Child(const RectTransform& child, const glm::vec3& s) const {
-    const glm::vec2 parentSize = rect.size();
-    const glm::vec2 size = (child.anchorMax - child.anchorMin) * parentSize + child.sizeDelta;
-    const glm::vec2 anchorLo = rect.min() + child.anchorMin * parentSize;
-    const glm::vec2 anchorHi = rect.min() + child.anchorMax * parentSize;
-    const glm::vec2 reference = anchorLo + (anchorHi - anchorLo) * child.pivot;
+    const glm::vec2 size = (child.anchorMax - child.anchorMin) * rect.size() + child.sizeDelta;
     RectFrame f;
-    f.origin = ToScreen(reference + child.anchoredPosition);
+    f.origin = ToScreen(child.AnchorReference(rect) + child.anchoredPosition);
     f.scale = scale * glm::vec2(s.x, s.y);
     f.rect = {-child.pivot.x * size.x, -child.pivot.y * size.y, size.x, size.y};
     return f;
