@@ -22,11 +22,19 @@ namespace engine {
 //     };
 //
 // and ToRecord / FromRecord do the rest. Fields may be 32-bit integers, enumerations (stored as
-// integers), floats, booleans, strings, glm::vec3, DateTime, structs that name their own fields
+// integers), floats, booleans, strings, glm::vec3, DateTime, structs that name their fields
 // (nested records) and std::vector of any of these (lists). A derived record calls its base's
-// Fields first.
+// Fields first. A type that cannot name its own fields gets them from a specialisation of
+// RecordFieldsOf<T> with the same static Fields.
 template <class T>
-concept SaveFieldsStruct = requires(T& t) { T::Fields(t, [](std::string_view, auto&) {}); };
+struct RecordFieldsOf;
+
+template <class T>
+concept OwnSaveFields = requires(T& t) { T::Fields(t, [](std::string_view, auto&) {}); };
+template <class T>
+concept ExternalSaveFields = requires(T& t) { RecordFieldsOf<T>::Fields(t, [](std::string_view, auto&) {}); };
+template <class T>
+concept SaveFieldsStruct = OwnSaveFields<T> || ExternalSaveFields<T>;
 
 template <class T>
 SaveRecord ToRecord(const T& value);
@@ -102,6 +110,16 @@ bool DecodeField(const SaveField& f, T& out) {
     }
 }
 
+template <class T, class V>
+void VisitFields(T& self, V&& visitor) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (OwnSaveFields<Plain>) {
+        Plain::Fields(self, visitor);
+    } else {
+        RecordFieldsOf<Plain>::Fields(self, visitor);
+    }
+}
+
 struct FieldWriter {
     SaveRecord& record;
     template <class V>
@@ -126,7 +144,7 @@ struct FieldReader {
 template <class T>
 SaveRecord ToRecord(const T& value) {
     SaveRecord record;
-    T::Fields(value, detail::FieldWriter{record});
+    detail::VisitFields(value, detail::FieldWriter{record});
     return record;
 }
 
@@ -135,7 +153,7 @@ SaveRecord ToRecord(const T& value) {
 template <class T>
 bool FromRecord(const SaveRecord& record, T& out) {
     detail::FieldReader reader{record};
-    T::Fields(out, reader);
+    detail::VisitFields(out, reader);
     return reader.ok;
 }
 

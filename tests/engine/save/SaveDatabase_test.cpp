@@ -11,6 +11,19 @@
 #include "engine/save/RecordFields.h"
 #include "engine/save/SaveDatabase.h"
 
+namespace {
+struct Span;
+}
+
+template <>
+struct engine::RecordFieldsOf<Span> {
+    template <class Self, class V>
+    static void Fields(Self& self, V&& field) {
+        field("Day", self.Day);
+        field("DayTime", self.DayTime);
+    }
+};
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -18,14 +31,10 @@ namespace {
 
 enum class Kind { First = 0, Second = 1 };
 
+// A type that does not name its own fields (it belongs elsewhere) is mapped from outside.
 struct Span {
     int Day = 0;
     float DayTime = 0;
-    template <class Self, class V>
-    static void Fields(Self& self, V&& field) {
-        field("Day", self.Day);
-        field("DayTime", self.DayTime);
-    }
 };
 
 struct Line {

@@ -1,0 +1,983 @@
+#include "core/DataSaver.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/CloudStore.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/TextResources.h"
+
+namespace shopfloor {
+namespace {
+
+constexpr const char* IncomeBonusKey = "INCOME_BONUS";
+constexpr const char* QuestsKey = "QUESTS";
+constexpr const char* SaveInfoKey = "SAVE_INFO";
+constexpr int64_t MaxTicks = 3'155'378'975'999'999'999; // 9999-12-31 23:59:59.9999999
+constexpr int64_t TicksMask = (int64_t{1} << 62) - 1;
+
+engine::DateTime ToUtc(engine::DateTime t) {
+    if (t.kind == engine::DateTimeKind::Local) {
+        t.ticks -= engine::Clock::UtcOffsetMinutes() * 60 * engine::DateTime::TicksPerSecond;
+    }
+    t.kind = engine::DateTimeKind::Utc;
+    return t;
+}
+
+// The packed 64-bit form of a date: its kind in the top two bits, its ticks below.
+std::string PackDate(engine::DateTime t) {
+    return std::to_string((static_cast<int64_t>(t.kind) << 62) | (t.ticks & TicksMask));
+}
+
+bool UnpackDate(const std::string& text, engine::DateTime& out) {
+    int64_t packed = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), packed);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        return false;
+    }
+    const auto kind = static_cast<int>((static_cast<uint64_t>(packed) >> 62) & 3);
+    const int64_t ticks = packed & TicksMask;
+    if (kind > 2 || ticks > MaxTicks) {
+        return false;
+    }
+    out = engine::DateTime{ticks, static_cast<engine::DateTimeKind>(kind)};
+    return true;
+}
+
+// Prices are kept as invariant text: the shortest form that reads back to the same float.
+std::string PriceText(float price) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, price);
+    return std::string(buf, r.ptr);
+}
+
+float ParsePrice(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    float value = 0.0f;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value)) {
+        return 0.0f;
+    }
+    return value;
+}
+
+const char* BoolText(bool v) { return v ? "True" : "False"; }
+
+template <class R>
+std::optional<R> RecordAt(const engine::SaveDatabase& db, const std::string& table, const std::string& entry,
+                          const std::string& key) {
+    const engine::SaveRecord* stored = db.Get<engine::SaveRecord>(table, entry, key);
+    if (!stored) {
+        return std::nullopt;
+    }
+    R record{};
+    engine::FromRecord(*stored, record);
+    return record;
+}
+
+} // namespace
+
+// ---- Frame ---------------------------------------------------------------------------------
+
+void DataSaver::Update() {
+    if (waitingForSync_ && engine::Time::realtimeSinceStartup - syncStartTime_ >= cloudSyncTimeout) {
+        engine::Log::Warning("DATA SAVER CLOUD SYNCHRONIZATION TIMED OUT");
+        OnSynchronizeComplete(false);
+    }
+    TimedSave();
+}
+
+void DataSaver::OnDestroy() {
+    if (cloud_ && cloudToken_) {
+        cloud_->OnSynchronizeComplete.Remove(cloudToken_);
+    }
+    cloud_ = nullptr;
+    cloudToken_ = 0;
+}
+
+// ---- Loading --------------------------------------------------------------------------------
+
+void DataSaver::StartLoad() {
+    if (engine::Platform::IsNetworkReachable() && useCloudSave) {
+        cloud_ = &engine::CloudStore::Get();
+        if (!cloudToken_) {
+            cloudToken_ = cloud_->OnSynchronizeComplete.Add([this](bool ok) { OnSynchronizeComplete(ok); });
+        }
+        waitingForSync_ = true;
+        syncStartTime_ = engine::Time::realtimeSinceStartup;
+        cloud_->Synchronize();
+        return;
+    }
+    e_OnCloudSaveInitialized.Raise(false);
+}
+
+void DataSaver::OnSynchronizeComplete(bool success) {
+    // Saves synchronise too; only the first result matters to the load.
+    if (cloudSyncCompleted_) {
+        return;
+    }
+    waitingForSync_ = false;
+    if (success) {
+        cloudSaveData = engine::CloudStore::Get().GetString(CloudSaveKey);
+    }
+    engine::Log::Info(std::string("CLOUD SYNCHRONIZATION: ") + BoolText(success));
+    cloudSyncCompleted_ = true;
+    e_OnCloudSaveInitialized.Raise(success);
+}
+
+void DataSaver::LoadData(bool forceNew) {
+    const bool local = LoadLocalSave(forceNew);
+    bool fromCloud = false;
+    if (useCloudSave) {
+        engine::SaveDatabase cloud;
+        if (TryLoadCloudSave(cloud)) {
+            if (forceNew) {
+                engine::CloudStore::Get().Remove(CloudSaveKey);
+            } else if (&GetLatestSave(local ? &data : nullptr, cloud) == &cloud) {
+                data = std::move(cloud);
+                isCloudSaveLoaded = true;
+                fromCloud = true;
+            }
+        }
+    }
+    if (!local && !fromCloud) {
+        CreateInitialSave();
+    }
+    DataReady();
+}
+
+bool DataSaver::LoadLocalSave(bool forceNew) {
+    bool anySlot = false;
+    for (int i = 0; i < 4; ++i) {
+        saveFilePaths[static_cast<size_t>(i)] = GetPath(i);
+        anySlot = anySlot || engine::Files::Exists(saveFilePaths[static_cast<size_t>(i)]);
+    }
+    invalidPathIndices.clear();
+    if (forceNew || !anySlot) {
+        return false;
+    }
+    loadTryIndex = GetLastSaveIndex();
+    isLocalSaveLoaded =
+        TryStartLoadDatabase(loadTryIndex) || DecrementIndexAsInvalidAndTryNextLoad(loadTryIndex);
+    return isLocalSaveLoaded;
+}
+
+bool DataSaver::TryStartLoadDatabase(int index) {
+    const std::filesystem::path path = GetPath(index);
+    if (!engine::Files::Exists(path)) {
+        return false;
+    }
+    engine::SaveDatabase slot;
+    std::string error;
+    if (!slot.LoadFromFile(path, &error)) {
+        engine::Log::Error("Exception catch: " + error);
+        return false;
+    }
+    std::string missing;
+    if (!HasRequiredDataForValidSave(slot, &missing)) {
+        engine::Log::Warning(std::string("DATA SAVER ") + saveNames[static_cast<size_t>(index)] + " lacks " + missing);
+        return false;
+    }
+    data = std::move(slot);
+    return true;
+}
+
+bool DataSaver::DecrementIndexAsInvalidAndTryNextLoad(int invalidSaveIndex) {
+    while (true) {
+        invalidPathIndices.push_back(invalidSaveIndex);
+        if (invalidPathIndices.size() >= 4) {
+            return false;
+        }
+        invalidSaveIndex = invalidSaveIndex - 1 < 0 ? 3 : invalidSaveIndex - 1;
+        loadTryIndex = invalidSaveIndex;
+        if (TryStartLoadDatabase(invalidSaveIndex)) {
+            return true;
+        }
+    }
+}
+
+bool DataSaver::HasRequiredDataForValidSave(const engine::SaveDatabase& db, std::string* missing) const {
+    auto has = [&](const std::string& key, bool isFloat) {
+        const bool ok = isFloat ? db.Get<float>(tableName, fieldName, key) != nullptr
+                                : db.Get<int32_t>(tableName, fieldName, key) != nullptr;
+        if (!ok && missing) {
+            *missing = tableName + "/" + fieldName + "/" + key;
+        }
+        return ok;
+    };
+    return has(dollarsField, true) && has(premiumField, false) && has(checkoutsField, false) &&
+           has(experienceField, false) && has(storeLevelField, false) && has(dayNumberField, false);
+}
+
+void DataSaver::CreateInitialSave() {
+    engine::Log::Info("DATA SAVER CreateInitialSave");
+    SetLastSaveIndex(0);
+    CreateInitialSaveFile(GetPath(0));
+    std::string error;
+    engine::SaveDatabase initial;
+    if (initial.LoadFromFile(GetPath(0), &error)) {
+        data = std::move(initial);
+    } else {
+        engine::Log::Error("Exception catch: " + error);
+    }
+}
+
+void DataSaver::CreateInitialSaveFile(const std::filesystem::path& path) {
+    const std::optional<std::string> text = engine::TextResources::Load(InitialSaveResource);
+    if (!text) {
+        engine::Log::Error(std::string("DATA SAVER : the initial save \"") + InitialSaveResource +
+                           "\" is missing from the content");
+        return;
+    }
+    std::string error;
+    if (!engine::Files::WriteAtomic(path, *text, &error)) {
+        engine::Log::Error("DATA SAVER : cannot write the initial save: " + error);
+    }
+}
+
+void DataSaver::DataReady() {
+    engine::Log::Info("DATA SAVER OnDatabaseLoaded DataReady");
+    reportedMissing_.clear();
+    dataLoaded = true;
+    OnDataLoaded.Raise();
+}
+
+bool DataSaver::IsCloudSaveAvaliable() const {
+    return engine::Platform::IsNetworkReachable() && !cloudSaveData.empty();
+}
+
+bool DataSaver::TryLoadCloudSave(engine::SaveDatabase& cloud) {
+    cloud.Clear();
+    if (!IsCloudSaveAvaliable()) {
+        return false;
+    }
+    engine::Log::Info("DATA SAVER CLOUD SAVE DATA FOUND!");
+    std::string error;
+    if (!cloud.ImportJson(cloudSaveData, engine::SaveDatabase::JsonVersion, &error)) {
+        engine::Log::Error("DATA SAVER CLOUD SAVE DATA REJECTED: " + error);
+        cloud.Clear();
+        return false;
+    }
+    std::string missing;
+    if (!HasRequiredDataForValidSave(cloud, &missing)) {
+        engine::Log::Error("DATA SAVER CLOUD SAVE DATA REJECTED: lacks " + missing);
+        cloud.Clear();
+        return false;
+    }
+    return true;
+}
+
+const engine::SaveDatabase& DataSaver::GetLatestSave(const engine::SaveDatabase* local,
+                                                     const engine::SaveDatabase& cloud) {
+    auto timeOf = [&](const engine::SaveDatabase* db) {
+        if (!db) {
+            return engine::DateTime{};
+        }
+        return RecordAt<SaveInfoDatabox>(*db, tableName, fieldName, SaveInfoKey).value_or(SaveInfoDatabox{}).SaveTime;
+    };
+    const engine::DateTime localTime = timeOf(local);
+    const engine::DateTime cloudTime = timeOf(&cloud);
+    engine::Log::Info("LOCAL: " + localTime.ToIso8601() + " | CLOUD: " + cloudTime.ToIso8601());
+    return local && !(cloudTime > localTime) ? *local : cloud;
+}
+
+// ---- Saving ---------------------------------------------------------------------------------
+
+int DataSaver::GetLastSaveIndex() {
+    const int index = engine::Preferences::GetInt(LastSaveIndexKey, 0);
+    return index >= 0 && index < 4 ? index : 0;
+}
+
+void DataSaver::SetLastSaveIndex(int index) { engine::Preferences::SetInt(LastSaveIndexKey, index); }
+
+void DataSaver::IncrementSaveFileIndex() {
+    const int next = GetLastSaveIndex() + 1;
+    SetLastSaveIndex(next >= 4 ? 0 : next);
+}
+
+std::filesystem::path DataSaver::GetPath(int index) {
+    return engine::Platform::DataPath(saveNames[static_cast<size_t>(std::clamp(index, 0, 3))]);
+}
+
+void DataSaver::SaveData() {
+    if (!dataLoaded) {
+        return;
+    }
+    engine::Log::Warning("DATA SAVER : SAVE DATA");
+    const SaveInfoDatabox previous = RecordAt<SaveInfoDatabox>(data, tableName, fieldName, SaveInfoKey).value_or(SaveInfoDatabox{});
+    SetSaveInfo(engine::Clock::UtcNow(), previous.UserId);
+    needSave = false;
+    // The slot is written aside and renamed into place before the preference names it, so a
+    // save cut short leaves the previous newest slot as it was.
+    const int next = (GetLastSaveIndex() + 1) % 4;
+    std::string error;
+    if (!data.SaveToFile(GetPath(next), &error)) {
+        engine::Log::Error("DATA SAVER : save not written: " + error);
+        needSave = true;
+        return;
+    }
+    IncrementSaveFileIndex();
+    if (CloudSaveUsable()) {
+        HandleCloudSave(data.ExportJson());
+    }
+}
+
+bool DataSaver::CloudSaveUsable() const {
+    return useCloudSave && engine::Platform::IsNetworkReachable() && engine::CloudStore::Get().IsAvailable();
+}
+
+void DataSaver::HandleCloudSave(const std::string& json) {
+    if (!CloudSaveUsable()) {
+        return;
+    }
+    engine::CloudStore& store = engine::CloudStore::Get();
+    store.SetString(CloudSaveKey, json);
+    store.Synchronize();
+}
+
+void DataSaver::TimedSave() {
+    if (needSave && engine::Time::realtimeSinceStartup - lastSaveTime >= saveTimeout) {
+        PerformTimedSave();
+    }
+}
+
+void DataSaver::PerformTimedSave() {
+    e_OnTimedSave.Raise();
+    lastSaveTime = engine::Time::realtimeSinceStartup;
+    SaveData();
+}
+
+void DataSaver::SaveOrMark(bool force) {
+    if (force) {
+        SaveData();
+    } else {
+        needSave = true;
+    }
+}
+
+void DataSaver::SetSaveInfo(engine::DateTime saveTime, const std::string& userId) {
+    PutRecord(tableName, fieldName, SaveInfoKey, SaveInfoDatabox(ToUtc(saveTime), userId));
+}
+
+void DataSaver::ClearLocalSave() {
+    for (int i = 0; i < 4; ++i) {
+        const std::filesystem::path path = GetPath(i);
+        std::string error;
+        if (engine::Files::Exists(path) && !engine::Files::Delete(path, &error)) {
+            engine::Log::Error("Exception catch: " + error);
+        }
+    }
+}
+
+void DataSaver::ClearCloudSave() {
+    engine::CloudStore& store = engine::CloudStore::Get();
+    store.Remove(CloudSaveKey);
+    store.Synchronize([](bool) { engine::Log::Info("DATA SAVER SYNCHRONIZED DELETE"); });
+}
+
+// ---- Plain values ---------------------------------------------------------------------------
+
+void DataSaver::ReportMissing(const std::string& table, const std::string& entry, const std::string& key) {
+    const std::string path = table + "/" + entry + "/" + key;
+    if (std::find(reportedMissing_.begin(), reportedMissing_.end(), path) == reportedMissing_.end()) {
+        reportedMissing_.push_back(path);
+        engine::Log::Error("DATA SAVER : the save has no " + path);
+    }
+}
+
+template <class T>
+T DataSaver::ReadPlayer(const std::string& key, T fallback) {
+    if (const T* v = data.Get<T>(tableName, fieldName, key)) {
+        return *v;
+    }
+    ReportMissing(tableName, fieldName, key);
+    return fallback;
+}
+
+template <class T>
+void DataSaver::SetPlayer(const std::string& key, T value) {
+    if (!data.Set(tableName, fieldName, key, std::move(value))) {
+        ReportMissing(tableName, fieldName, key);
+    }
+}
+
+template <class R>
+void DataSaver::PutRecord(const std::string& table, const std::string& entry, const std::string& key,
+                          const R& record) {
+    engine::SaveRecord value = engine::ToRecord(record);
+    if (!data.Set(table, entry, key, value)) {
+        data.Add(table, entry, key, std::move(value));
+    }
+}
+
+float DataSaver::GetDollars() { return ReadPlayer<float>(dollarsField, 0.0f); }
+int DataSaver::GetPremium() { return ReadPlayer<int32_t>(premiumField, 0); }
+int DataSaver::GetCheckouts() { return ReadPlayer<int32_t>(checkoutsField, 0); }
+int DataSaver::GetExperience() { return ReadPlayer<int32_t>(experienceField, 0); }
+int DataSaver::GetStoreLevel() { return ReadPlayer<int32_t>(storeLevelField, 0); }
+int DataSaver::GetTutorialStep() { return ReadPlayer<int32_t>(tutorialStepField, 0); }
+int DataSaver::GetGameRuns() { return ReadPlayer<int32_t>(gameRunsField, 0); }
+int DataSaver::GetReviewAsks() { return ReadPlayer<int32_t>(reviewAsksField, 0); }
+int DataSaver::GetStoreEnlargements() { return ReadPlayer<int32_t>(storeEnlargementsField, 0); }
+int DataSaver::GetDayNumber() { return ReadPlayer<int32_t>(dayNumberField, 0); }
+bool DataSaver::GetShopOpen() { return ReadPlayer<bool>(shopOpenedField, false); }
+float DataSaver::GetDayTime() { return ReadPlayer<float>(dayTimeField, 0.0f); }
+
+int DataSaver::GetOrdersDone() {
+    if (const int32_t* v = data.Get<int32_t>(ordersTable, ordersTable, doneOrdersKey)) {
+        return *v;
+    }
+    ReportMissing(ordersTable, ordersTable, doneOrdersKey);
+    return 0;
+}
+
+int DataSaver::GetDoneDesignsCount() {
+    const int32_t* v = data.Get<int32_t>(tableName, fieldName, doneDesignsCountField);
+    return v ? *v : 0;
+}
+
+int DataSaver::GetConversionValue() {
+    return data.GetOrCreate<int32_t>(tableName, fieldName, conversionValueField, 0);
+}
+
+IncomeBonusDatabox DataSaver::GetIncomeBonusData() {
+    return RecordAt<IncomeBonusDatabox>(data, tableName, fieldName, IncomeBonusKey).value_or(IncomeBonusDatabox{});
+}
+
+QuestDatabox DataSaver::GetQuestsData() {
+    const engine::SaveRecord& stored =
+        data.GetOrCreate<engine::SaveRecord>(tableName, fieldName, QuestsKey, engine::ToRecord(QuestDatabox{}));
+    return engine::FromRecordOrDefault<QuestDatabox>(stored);
+}
+
+SettingsDatabox DataSaver::Settings() {
+    const engine::SaveRecord& stored =
+        data.GetOrCreate<engine::SaveRecord>(tableName, fieldName, settingsField, engine::ToRecord(SettingsDatabox{}));
+    SettingsDatabox settings;
+    engine::FromRecord(stored, settings);
+    return settings;
+}
+
+bool DataSaver::HasMusicOff() { return Settings().MusicOff; }
+bool DataSaver::HasSoundOff() { return Settings().SfxOff; }
+bool DataSaver::HasDoubleJoystick() { return Settings().DoubleJoystick; }
+bool DataSaver::HasLowerResolution() { return Settings().LowerResolution; }
+float DataSaver::GetRotationSensitivity() { return Settings().RotationSensitivity; }
+
+void DataSaver::SetSetting(const char* field, engine::SaveField value) {
+    engine::SaveRecord* stored = data.Get<engine::SaveRecord>(tableName, fieldName, settingsField);
+    if (!stored) {
+        ReportMissing(tableName, fieldName, settingsField);
+        return;
+    }
+    stored->Set(field, std::move(value));
+}
+
+void DataSaver::SetMusicOff(bool off) { SetSetting("MusicOff", off); }
+void DataSaver::SetSfxOff(bool off) { SetSetting("SfxOff", off); }
+void DataSaver::SetDoubleJoystick(bool on) { SetSetting("DoubleJoystick", on); }
+void DataSaver::SetLowerResolution(bool on) { SetSetting("LowerResolution", on); }
+void DataSaver::SetRotationSensitivity(float sensitivity) { SetSetting("RotationSensitivity", sensitivity); }
+
+engine::DateTime DataSaver::GetLastCloseTime() {
+    const std::string* text = data.Get<std::string>(tableName, fieldName, lastCloseTimeField);
+    engine::DateTime saved;
+    if (!text || !UnpackDate(*text, saved)) {
+        return engine::Clock::UtcNow();
+    }
+    return ToUtc(saved);
+}
+
+void DataSaver::SaveExitTime() { SetPlayer(lastCloseTimeField, PackDate(engine::Clock::UtcNow())); }
+
+void DataSaver::IncreasePlayerInt(const std::string& key, int by, bool save) {
+    int32_t* v = data.Get<int32_t>(tableName, fieldName, key);
+    if (!v) {
+        ReportMissing(tableName, fieldName, key);
+        return;
+    }
+    *v = static_cast<int32_t>(std::clamp<int64_t>(int64_t{*v} + by, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+    if (save) {
+        SaveData();
+    }
+}
+
+void DataSaver::IncreaseCheckouts() { IncreasePlayerInt(checkoutsField, 1, true); }
+void DataSaver::IncreaseStoreLevel() { IncreasePlayerInt(storeLevelField, 1, true); }
+void DataSaver::IncreaseTutorialStep() { IncreasePlayerInt(tutorialStepField, 1, true); }
+void DataSaver::IncreaseGameRuns() { IncreasePlayerInt(gameRunsField, 1, true); }
+void DataSaver::IncreaseStoreEnlargements() { IncreasePlayerInt(storeEnlargementsField, 1, true); }
+void DataSaver::IncreaseReviewAsks() { IncreasePlayerInt(reviewAsksField, 1, false); }
+void DataSaver::IncreaseExperience(bool save) { IncreasePlayerInt(experienceField, 1, save); }
+void DataSaver::IncreaseExperience(int value, bool save) { IncreasePlayerInt(experienceField, value, save); }
+
+void DataSaver::IncreaseDoneDesignsOrdersCount() {
+    const int next = GetDoneDesignsCount() + 1;
+    if (!data.Set(tableName, fieldName, doneDesignsCountField, int32_t{next})) {
+        data.Add(tableName, fieldName, doneDesignsCountField, int32_t{next});
+    }
+}
+
+void DataSaver::IncreaseOrders(int count) {
+    int32_t* v = data.Get<int32_t>(ordersTable, ordersTable, doneOrdersKey);
+    if (!v) {
+        ReportMissing(ordersTable, ordersTable, doneOrdersKey);
+        return;
+    }
+    *v += count;
+    SaveData();
+}
+
+void DataSaver::IncreaseDollars(float add) {
+    SetPlayer(dollarsField, std::max(0.0f, GetDollars() + add));
+    SaveData();
+}
+
+void DataSaver::DecreaseDollars(float amount) {
+    const float left = GetDollars() - amount;
+    SetPlayer(dollarsField, left <= 0.0f ? 0.0f : left);
+    SaveData();
+}
+
+void DataSaver::IncreasePremium(int add) {
+    // Premium currency never goes below 0, whatever the sign of the change.
+    const int64_t sum = int64_t{GetPremium()} + add;
+    SetPlayer(premiumField, static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max())));
+    SaveData();
+}
+
+void DataSaver::DecreasePremium(int amount) {
+    const int64_t left = int64_t{GetPremium()} - amount;
+    SetPlayer(premiumField, static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::numeric_limits<int32_t>::max())));
+    SaveData();
+}
+
+bool DataSaver::HasEnoughMoney(float amount) { return amount <= GetDollars(); }
+
+void DataSaver::SetShopOpen(bool open) { SetPlayer(shopOpenedField, open); }
+void DataSaver::SetDayTime(float seconds) { SetPlayer(dayTimeField, seconds); }
+void DataSaver::SetDayNumber(int day) { SetPlayer(dayNumberField, int32_t{day}); }
+
+void DataSaver::SetIncomeBonus(engine::DateTime endDate, float percentage) {
+    PutRecord(tableName, fieldName, IncomeBonusKey, IncomeBonusDatabox(ToUtc(endDate), percentage));
+}
+
+void DataSaver::SetQuestsData(const QuestDatabox& quests) { PutRecord(tableName, fieldName, QuestsKey, quests); }
+
+void DataSaver::SetConversionValue(int value, bool save) {
+    data.GetOrCreate<int32_t>(tableName, fieldName, conversionValueField, 0) = value;
+    if (save) {
+        SaveData();
+    }
+}
+
+// ---- Prices and unlocks ---------------------------------------------------------------------
+
+float DataSaver::GetPrice(const std::string& dictionary, int id) {
+    const engine::StringDictionary* prices = data.Get<engine::StringDictionary>(tableName, fieldName, dictionary);
+    if (!prices) {
+        ReportMissing(tableName, fieldName, dictionary);
+        return 0.0f;
+    }
+    auto it = prices->find(std::to_string(id));
+    return it == prices->end() ? 0.0f : ParsePrice(it->second);
+}
+
+void DataSaver::SetPrice(const std::string& dictionary, int id, float price) {
+    engine::StringDictionary* prices = data.Get<engine::StringDictionary>(tableName, fieldName, dictionary);
+    if (!prices) {
+        ReportMissing(tableName, fieldName, dictionary);
+        return;
+    }
+    (*prices)[std::to_string(id)] = PriceText(price);
+    SaveData();
+}
+
+float DataSaver::GetProductPrice(int productId) { return GetPrice(productPricesField, productId); }
+void DataSaver::SetProductPrice(int productId, float price) { SetPrice(productPricesField, productId, price); }
+float DataSaver::GetHairstylePrice(int hairstyleId) { return GetPrice(hairstylesPricesField, hairstyleId); }
+void DataSaver::SetHairstylePrice(int hairstyleId, float price) {
+    SetPrice(hairstylesPricesField, hairstyleId, price);
+}
+
+bool DataSaver::IsUnlocked(const std::string& list, int id) {
+    const engine::IntList* ids = data.Get<engine::IntList>(tableName, fieldName, list);
+    if (!ids) {
+        ReportMissing(tableName, fieldName, list);
+        return false;
+    }
+    return std::find(ids->begin(), ids->end(), id) != ids->end();
+}
+
+void DataSaver::SetUnlocked(const std::string& list, int id) {
+    engine::IntList* ids = data.Get<engine::IntList>(tableName, fieldName, list);
+    if (!ids) {
+        ReportMissing(tableName, fieldName, list);
+        return;
+    }
+    if (std::find(ids->begin(), ids->end(), id) == ids->end()) {
+        ids->push_back(id);
+    }
+    SaveData();
+}
+
+std::vector<int> DataSaver::GetUnlocked(const std::string& list) {
+    const engine::IntList* ids = data.Get<engine::IntList>(tableName, fieldName, list);
+    if (!ids) {
+        ReportMissing(tableName, fieldName, list);
+        return {};
+    }
+    return std::vector<int>(ids->begin(), ids->end());
+}
+
+bool DataSaver::IsLicenseUnlocked(int id) { return IsUnlocked(licensesField, id); }
+void DataSaver::SetLicenseUnlocked(int id) { SetUnlocked(licensesField, id); }
+std::vector<int> DataSaver::GetUnlockedLicenses() { return GetUnlocked(licensesField); }
+bool DataSaver::IsHairstylesLicenseUnlocked(int id) { return IsUnlocked(hairstylesLicensesField, id); }
+void DataSaver::SetHairstylesLicenseUnlocked(int id) { SetUnlocked(hairstylesLicensesField, id); }
+std::vector<int> DataSaver::GetUnlockedHairstylesLicenses() { return GetUnlocked(hairstylesLicensesField); }
+bool DataSaver::IsWallPaintsLicenseUnlocked(int id) { return IsUnlocked(wallPaintsLicensesField, id); }
+void DataSaver::SetWallPaintsLicenseUnlocked(int id) { SetUnlocked(wallPaintsLicensesField, id); }
+std::vector<int> DataSaver::GetUnlockedWallPaintsLicenses() { return GetUnlocked(wallPaintsLicensesField); }
+bool DataSaver::IsFloorTexturesLicenseUnlocked(int id) { return IsUnlocked(floorTexturesLicensesField, id); }
+void DataSaver::SetFloorTexturesLicenseUnlocked(int id) { SetUnlocked(floorTexturesLicensesField, id); }
+std::vector<int> DataSaver::GetUnlockedFloorTextureLicenses() { return GetUnlocked(floorTexturesLicensesField); }
+
+// ---- Placed furniture -----------------------------------------------------------------------
+
+template <class R>
+int DataSaver::SaveSlotted(SlotTable slots, R record, bool refreshType, bool force) {
+    int32_t* count = data.Get<int32_t>(slots.table, slots.table, slots.countKey);
+    if (!count) {
+        ReportMissing(slots.table, slots.table, slots.countKey);
+        return record.FurnitureIndex;
+    }
+    int slot = record.FurnitureIndex;
+    engine::SaveRecord* stored =
+        slot >= 0 ? data.Get<engine::SaveRecord>(slots.table, slots.table, slots.prefix + std::to_string(slot)) : nullptr;
+    if (slot >= 0 && !stored) {
+        // A piece whose slot has no record (it was renumbered away) is saved afresh rather than lost.
+        engine::Log::Warning("DATA SAVER : " + slots.prefix + std::to_string(slot) +
+                             " has no record; the piece takes a new slot");
+    }
+    if (stored) {
+        R existing = engine::FromRecordOrDefault<R>(*stored);
+        existing.FurnitureIndex = slot;
+        existing.FurniturePosition = record.FurniturePosition;
+        existing.FurnitureRotation = record.FurnitureRotation;
+        if (refreshType) {
+            existing.FurnitureTypeId = record.FurnitureTypeId;
+        }
+        if constexpr (std::is_same_v<R, ShelfDatabox>) {
+            existing.Products = std::move(record.Products);
+        }
+        *stored = engine::ToRecord(existing);
+    } else {
+        slot = *count;
+        record.FurnitureIndex = slot;
+        *count = slot + 1;
+        const std::string key = slots.prefix + std::to_string(slot);
+        if (&slots.table == &otherFurnitureTable) {
+            engine::Log::Info("otherFurnitureNumber: " + otherFurnitureNumberKey);
+            engine::Log::Info("key: " + key);
+        }
+        PutRecord(slots.table, slots.table, key, record);
+    }
+    SaveOrMark(force);
+    return slot;
+}
+
+int DataSaver::SaveDecoration(const DecorationDatabox& piece, bool force) {
+    return SaveSlotted({decorationTable, decorationNumberKey, decorationKey}, piece, false, force);
+}
+
+int DataSaver::SaveOtherFurniture(const FurnitureDatabox& piece, bool force) {
+    return SaveSlotted({otherFurnitureTable, otherFurnitureNumberKey, otherFurnitureKey}, piece, true, force);
+}
+
+int DataSaver::SaveShelf(const ShelfDatabox& cupboard, bool force) {
+    ShelfDatabox record(cupboard.FurnitureIndex, cupboard.FurnitureTypeId, cupboard.FurniturePosition.x,
+                        cupboard.FurniturePosition.y, cupboard.FurniturePosition.z, cupboard.FurnitureRotation.x,
+                        cupboard.FurnitureRotation.y, cupboard.FurnitureRotation.z);
+    for (const ShelfDatabox::ShelfProduct& line : cupboard.Products) {
+        if (line.productCount > 0) {
+            record.Products.push_back(line);
+        }
+    }
+    return SaveSlotted({shelvesTable, shelvesNumberKey, shelfKey}, std::move(record), false, force);
+}
+
+bool DataSaver::RemoveSlotted(SlotTable slots, int furnitureId, const Renumber& renumber) {
+    const std::string removedKey = slots.prefix + std::to_string(furnitureId);
+    int32_t* count = data.Get<int32_t>(slots.table, slots.table, slots.countKey);
+    if (furnitureId < 0 || !data.Exists(slots.table, slots.table, removedKey)) {
+        return false;
+    }
+    if (!count) {
+        ReportMissing(slots.table, slots.table, slots.countKey);
+        return false;
+    }
+    data.Remove(slots.table, slots.table, removedKey);
+    // Later records move down into the lowest free slot, each together with its live piece; a
+    // record whose piece is not found stays where it is, so no piece is left holding a slot
+    // that now belongs to another record.
+    std::vector<int> freeSlots{furnitureId};
+    int highest = -1;
+    const int oldCount = std::max<int>(*count, furnitureId + 1);
+    for (int slot = 0; slot < oldCount; ++slot) {
+        const std::string key = slots.prefix + std::to_string(slot);
+        engine::SaveRecord* stored = data.Get<engine::SaveRecord>(slots.table, slots.table, key);
+        if (slot <= furnitureId) {
+            highest = stored ? slot : highest;
+            continue;
+        }
+        if (!stored) {
+            freeSlots.push_back(slot);
+            continue;
+        }
+        const int target = freeSlots.front();
+        if (!renumber || !renumber(slot, target)) {
+            highest = slot;
+            continue;
+        }
+        engine::SaveRecord moved = std::move(*stored);
+        moved.Set("FurnitureIndex", int32_t{target});
+        data.Remove(slots.table, slots.table, key);
+        data.Add(slots.table, slots.table, slots.prefix + std::to_string(target), std::move(moved));
+        freeSlots.erase(freeSlots.begin());
+        freeSlots.push_back(slot);
+        highest = std::max(highest, target);
+    }
+    // The count covers every slot still holding a record.
+    *data.Get<int32_t>(slots.table, slots.table, slots.countKey) = highest + 1;
+    SaveData();
+    return true;
+}
+
+bool DataSaver::RemoveDecoration(int furnitureId, bool /*force: always saved at once*/, const Renumber& renumber) {
+    return RemoveSlotted({decorationTable, decorationNumberKey, decorationKey}, furnitureId, renumber);
+}
+
+bool DataSaver::RemoveOtherFurniture(int furnitureId, bool /*force: always saved at once*/, const Renumber& renumber) {
+    return RemoveSlotted({otherFurnitureTable, otherFurnitureNumberKey, otherFurnitureKey}, furnitureId, renumber);
+}
+
+bool DataSaver::RemoveShelf(int furnitureId, bool /*force: always saved at once*/, const Renumber& renumber) {
+    return RemoveSlotted({shelvesTable, shelvesNumberKey, shelfKey}, furnitureId, renumber);
+}
+
+template <class R>
+std::vector<R> DataSaver::SlottedToLoad(SlotTable slots, bool countRequired) {
+    std::vector<R> records;
+    const int32_t* count = data.Get<int32_t>(slots.table, slots.table, slots.countKey);
+    if (!count) {
+        if (countRequired) {
+            ReportMissing(slots.table, slots.table, slots.countKey);
+        }
+        return records;
+    }
+    for (int slot = 0; slot < *count; ++slot) {
+        // A slot left free by a removal is skipped.
+        if (auto record = RecordAt<R>(data, slots.table, slots.table, slots.prefix + std::to_string(slot))) {
+            records.push_back(std::move(*record));
+        }
+    }
+    return records;
+}
+
+std::vector<DecorationDatabox> DataSaver::DecorationsToLoad() {
+    return SlottedToLoad<DecorationDatabox>({decorationTable, decorationNumberKey, decorationKey}, false);
+}
+
+std::vector<FurnitureDatabox> DataSaver::OtherFurnitureToLoad() {
+    return SlottedToLoad<FurnitureDatabox>({otherFurnitureTable, otherFurnitureNumberKey, otherFurnitureKey}, false);
+}
+
+std::vector<ShelfDatabox> DataSaver::LoadShelves() {
+    return SlottedToLoad<ShelfDatabox>({shelvesTable, shelvesNumberKey, shelfKey}, true);
+}
+
+// ---- Rewritten lists ------------------------------------------------------------------------
+
+bool DataSaver::LiveListsMaySave(const char* what) {
+    if (!worldBuilt_) {
+        engine::Log::Warning(std::string("DATA SAVER : ") + what + " not saved before the world is built");
+    }
+    return worldBuilt_;
+}
+
+void DataSaver::SaveCardboxes(const std::vector<CardboxDatabox>& cardboxes, bool force) {
+    if (!LiveListsMaySave("cardboxes")) {
+        return;
+    }
+    data.RemoveEntry(cardboxTable, cardboxTable);
+    data.Add(cardboxTable, cardboxTable, cardboxNumberKey, static_cast<int32_t>(cardboxes.size()));
+    for (size_t i = 0; i < cardboxes.size(); ++i) {
+        data.Add(cardboxTable, cardboxTable, cardboxKEy + std::to_string(i), engine::ToRecord(cardboxes[i]));
+    }
+    SaveOrMark(force);
+}
+
+std::vector<CardboxDatabox> DataSaver::LoadCardboxes() {
+    std::vector<CardboxDatabox> boxes;
+    const int32_t* count = data.Get<int32_t>(cardboxTable, cardboxTable, cardboxNumberKey);
+    if (!count) {
+        ReportMissing(cardboxTable, cardboxTable, cardboxNumberKey);
+        return boxes;
+    }
+    for (int i = 0; i < *count; ++i) {
+        if (auto box = RecordAt<CardboxDatabox>(data, cardboxTable, cardboxTable, cardboxKEy + std::to_string(i))) {
+            boxes.push_back(*box);
+        } else {
+            ReportMissing(cardboxTable, cardboxTable, cardboxKEy + std::to_string(i));
+        }
+    }
+    return boxes;
+}
+
+void DataSaver::SaveOrders(const std::vector<CartEntryRecord>& entries, bool force) {
+    if (!LiveListsMaySave("orders")) {
+        return;
+    }
+    data.RemoveEntry(ordersTable, ordersListEntry);
+    if (!data.Set(ordersTable, ordersTable, currentOrdersKey, static_cast<int32_t>(entries.size()))) {
+        ReportMissing(ordersTable, ordersTable, currentOrdersKey);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        data.Add(ordersTable, ordersListEntry, orderKey + std::to_string(i), engine::ToRecord(entries[i]));
+    }
+    SaveOrMark(force);
+}
+
+std::vector<CartEntryRecord> DataSaver::LoadOrders() {
+    std::vector<CartEntryRecord> orders;
+    const int32_t* count = data.Get<int32_t>(ordersTable, ordersTable, currentOrdersKey);
+    if (!count) {
+        ReportMissing(ordersTable, ordersTable, currentOrdersKey);
+        return orders;
+    }
+    for (int i = 0; i < *count; ++i) {
+        if (auto entry = RecordAt<CartEntryRecord>(data, ordersTable, ordersListEntry, orderKey + std::to_string(i))) {
+            orders.push_back(*entry);
+        } else {
+            ReportMissing(ordersTable, ordersListEntry, orderKey + std::to_string(i));
+        }
+    }
+    return orders;
+}
+
+void DataSaver::SaveActiveStoreServices(const std::vector<ActiveStoreServiceDatabox>& records, bool force) {
+    if (!LiveListsMaySave("active store services")) {
+        return;
+    }
+    data.RemoveEntry(storeServicesTable, activeStoreServicesListEntry);
+    const auto number = static_cast<int32_t>(records.size());
+    if (!data.Set(storeServicesTable, storeServicesTable, activeStoreServicesNumberKey, number)) {
+        data.Add(storeServicesTable, storeServicesTable, activeStoreServicesNumberKey, number);
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        data.Add(storeServicesTable, activeStoreServicesListEntry, activeStoreServiceKey + std::to_string(i),
+                 engine::ToRecord(records[i]));
+    }
+    SaveOrMark(force);
+}
+
+std::vector<ActiveStoreServiceDatabox> DataSaver::LoadActiveStoreServices() {
+    std::vector<ActiveStoreServiceDatabox> services;
+    const int32_t* count = data.Get<int32_t>(storeServicesTable, storeServicesTable, activeStoreServicesNumberKey);
+    for (int i = 0; count && i < *count; ++i) {
+        if (auto record = RecordAt<ActiveStoreServiceDatabox>(data, storeServicesTable, activeStoreServicesListEntry,
+                                                              activeStoreServiceKey + std::to_string(i))) {
+            services.push_back(std::move(*record));
+        }
+    }
+    return services;
+}
+
+// ---- Warehouse ------------------------------------------------------------------------------
+
+void DataSaver::CheckIfWarehouseTableExistsElseCreateNew() {
+    if (data.EntryNames(warehouseTable).empty()) {
+        data.AddTable(warehouseTable);
+    }
+}
+
+std::vector<WarehouseProductDatabox> DataSaver::GetWarehouseLines(const std::string& entry) {
+    CheckIfWarehouseTableExistsElseCreateNew();
+    std::vector<WarehouseProductDatabox> lines;
+    if (const auto* values = data.Values(warehouseTable, entry)) {
+        for (const auto& v : *values) {
+            if (const auto* record = std::get_if<engine::SaveRecord>(&v.value)) {
+                lines.push_back(engine::FromRecordOrDefault<WarehouseProductDatabox>(*record));
+            }
+        }
+    }
+    return lines;
+}
+
+void DataSaver::AddWarehouseLine(const std::string& entry, const std::string& prefix, int id, int count) {
+    int old = 0;
+    for (const WarehouseProductDatabox& line : GetWarehouseLines(entry)) {
+        if (line.ProductId == id) {
+            old = line.ProductCount;
+            break;
+        }
+    }
+    PutRecord(warehouseTable, entry, prefix + std::to_string(id), WarehouseProductDatabox(id, old + count));
+}
+
+void DataSaver::RemoveWarehouseLine(const std::string& entry, const std::string& prefix, int id, int count) {
+    const std::vector<WarehouseProductDatabox> lines = GetWarehouseLines(entry);
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.ProductId == id; });
+    if (line == lines.end()) {
+        return;
+    }
+    const std::string key = prefix + std::to_string(id);
+    if (line->ProductCount - count <= 0) {
+        data.Remove(warehouseTable, entry, key);
+    } else {
+        PutRecord(warehouseTable, entry, key, WarehouseProductDatabox(id, line->ProductCount - count));
+    }
+}
+
+std::vector<WarehouseProductDatabox> DataSaver::GetWarehouseProducts() {
+    return GetWarehouseLines(warehouseProductsEntry);
+}
+
+std::vector<WarehouseProductDatabox> DataSaver::GetWarehouseFurniture() {
+    return GetWarehouseLines(warehouseFurnitureEntry);
+}
+
+void DataSaver::AddWarehouseProduct(int id, int count) {
+    AddWarehouseLine(warehouseProductsEntry, warehouseProductKey, id, count);
+}
+
+void DataSaver::AddWarehouseFurniture(int id, int count) {
+    AddWarehouseLine(warehouseFurnitureEntry, warehouseFurnitureKey, id, count);
+}
+
+void DataSaver::RemoveWarehouseProduct(int id, int count) {
+    RemoveWarehouseLine(warehouseProductsEntry, warehouseProductKey, id, count);
+}
+
+void DataSaver::RemoveWarehouseFurniture(int id, int count) {
+    RemoveWarehouseLine(warehouseFurnitureEntry, warehouseFurnitureKey, id, count);
+}
+
+} // namespace shopfloor
