@@ -42,7 +42,12 @@ float DistanceAlong(const dtCrowdAgent& ag, const float* corners, const unsigned
     return distance;
 }
 
-dtCrowdAgentParams CrowdParams(const NavMeshAgent& agent, float maxSpeed) {
+// Within this distance of its end an agent steers straight for it, only keeping apart from the
+// others: the avoidance sampling treats the mesh's edges as walls and crawls towards an end
+// that lies on one, as the nearest walkable point of a destination off the mesh does.
+constexpr float kArrivalRange = 2.0f;
+
+dtCrowdAgentParams CrowdParams(const NavMeshAgent& agent, float maxSpeed, bool arriving) {
     dtCrowdAgentParams params{};
     params.radius = std::max(agent.radius, 0.01f);
     params.height = std::max(agent.height, 0.01f);
@@ -53,7 +58,7 @@ dtCrowdAgentParams CrowdParams(const NavMeshAgent& agent, float maxSpeed) {
     params.separationWeight = 2.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (agent.avoidance != AvoidanceQuality::None) {
-        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        params.updateFlags |= arriving ? DT_CROWD_SEPARATION : DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         params.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(agent.avoidance) - 1);
     }
     return params;
@@ -101,7 +106,7 @@ bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
     if (!surface || !surface->crowd_) {
         return false;
     }
-    const dtCrowdAgentParams params = CrowdParams(*this, stopped_ ? 0.0f : speed);
+    const dtCrowdAgentParams params = CrowdParams(*this, stopped_ ? 0.0f : speed, false);
     const int slot = surface->crowd_->Add(this, nearest, params);
     if (slot < 0) {
         Log::Warning("Navigation agent '" + name() + "' not placed: its surface holds no more agents");
@@ -111,6 +116,7 @@ bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
     slot_ = slot;
     cornersFresh_ = false;
     braking_ = false;
+    arriving_ = false;
     remainingFrame_ = -1;
     pushed_[0] = -1.0f;
     PushParameters();
@@ -122,12 +128,13 @@ bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
 
 void NavMeshAgent::PushParameters() {
     const float effectiveSpeed = stopped_ || braking_ ? 0.0f : speed;
-    const float values[5] = {radius, height, acceleration, effectiveSpeed, static_cast<float>(avoidance)};
+    const float values[6] = {radius, height, acceleration, effectiveSpeed, static_cast<float>(avoidance),
+                             arriving_ ? 1.0f : 0.0f};
     if (std::equal(std::begin(values), std::end(values), std::begin(pushed_))) {
         return;
     }
     std::copy(std::begin(values), std::end(values), std::begin(pushed_));
-    const dtCrowdAgentParams params = CrowdParams(*this, effectiveSpeed);
+    const dtCrowdAgentParams params = CrowdParams(*this, effectiveSpeed, arriving_);
     surface_->crowd_->crowd().updateAgentParameters(slot_, &params);
 }
 
@@ -215,6 +222,7 @@ bool NavMeshAgent::ApplyPath(const NavMeshPath& path, const glm::vec3& target) {
     destination_ = target;
     cornersFresh_ = false;
     braking_ = false;
+    arriving_ = false;
     remainingFrame_ = -1;
     return true;
 }
@@ -225,6 +233,7 @@ void NavMeshAgent::ResetPath() {
     }
     hasTarget_ = false;
     braking_ = false;
+    arriving_ = false;
     remainingFrame_ = -1;
 }
 
@@ -242,6 +251,10 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
     hasTarget_ = false;
     transform()->SetPosition(nearest);
     return Place(nearest);
+}
+
+bool NavMeshAgent::isOnNavMesh() const {
+    return slot_ >= 0 && surface_->crowd_->Agent(slot_)->state != DT_CROWDAGENT_STATE_INVALID;
 }
 
 bool NavMeshAgent::hasPath() const {
@@ -311,12 +324,15 @@ void NavMeshAgent::PrepareStep(bool retryPlacing) {
             return;
         }
     }
-    if (stoppingDistance > 0.0f && hasTarget_ && cornersFresh_) {
+    braking_ = false;
+    arriving_ = false;
+    if (hasTarget_ && cornersFresh_) {
         const dtCrowdAgent* ag = surface_->crowd_->Agent(slot_);
-        const bool endInSight = ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END);
-        braking_ = endInSight && DistanceAlong(*ag, ag->cornerVerts, ag->cornerFlags, ag->ncorners) <= stoppingDistance;
-    } else {
-        braking_ = false;
+        if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+            const float left = DistanceAlong(*ag, ag->cornerVerts, ag->cornerFlags, ag->ncorners);
+            braking_ = left <= stoppingDistance;
+            arriving_ = left <= kArrivalRange;
+        }
     }
     PushParameters();
 }

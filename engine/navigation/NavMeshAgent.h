@@ -50,7 +50,7 @@ public:
     void Resume() { stopped_ = false; }
     bool isStopped() const { return stopped_; }
 
-    bool isOnNavMesh() const { return slot_ >= 0; }
+    bool isOnNavMesh() const;
     bool hasPath() const;
     // True while the path is being computed anew (after the mesh changed under it).
     bool pathPending() const;
@@ -84,14 +84,15 @@ private:
     int slot_ = -1;
     bool hasTarget_ = false;
     bool stopped_ = false;
-    bool braking_ = false; // within the stopping distance
+    bool braking_ = false;  // within the stopping distance
+    bool arriving_ = false; // near enough the end to steer straight for it
     glm::vec3 destination_{0.0f};
     uint64_t transformVersion_ = 0; // the object's pose as the agent last saw or wrote it
     // The crowd's corners lag one step behind a path just set.
     bool cornersFresh_ = false;
     mutable int64_t remainingFrame_ = -1;
     mutable float remaining_ = 0.0f;
-    float pushed_[5] = {-1.0f}; // parameters last given to the crowd
+    float pushed_[6] = {-1.0f}; // parameters last given to the crowd
     NavMeshPath scratch_;
 };
 

@@ -10,8 +10,9 @@ namespace nav {
 struct PathAccess;
 }
 
-// Whether a computed walk reaches its destination: complete, partial (it ends at the reachable
-// point nearest the destination) or invalid (no walk at all: no mesh at the start or the end).
+// Whether a computed walk reaches its destination: complete; partial (the destination cannot be
+// reached: the walk ends on the reachable polygon the search found nearest it, at that polygon's
+// point nearest it); or invalid (no walk at all: no mesh near the start or the destination).
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 // A computed walk over the navigation mesh: its status and its corner points, from the start

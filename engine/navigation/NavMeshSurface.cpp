@@ -73,6 +73,8 @@ bool NavMeshSurface::BuildNavMesh() {
     }
     crowd_.reset();
     mesh_ = std::move(mesh);
+    pendingAreas_.clear(); // the new mesh has every cut as it is now
+    recarveAll_ = false;
     crowd_ = std::make_unique<nav::Crowd>(*mesh_);
     for (auto& [agent, position] : riders) {
         if (!agent->Place(position, this)) {
@@ -92,6 +94,7 @@ bool NavMeshSurface::BuildNavMesh() {
 void NavMeshSurface::OnEnable() {
     nav::NavigationService& service = nav::NavigationService::Of(*gameObject()->world());
     service.AddSurface(this);
+    recarveAll_ = mesh_ != nullptr;
     service.OnMeshReplaced();
 }
 

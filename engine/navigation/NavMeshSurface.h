@@ -1,5 +1,9 @@
 #pragma once
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -49,6 +53,10 @@ private:
     friend class NavMesh;
     std::unique_ptr<nav::TiledNavMesh> mesh_;
     std::unique_ptr<nav::Crowd> crowd_;
+    // World boxes whose tiles must be cut anew at the next navigation step.
+    std::vector<std::pair<glm::vec3, glm::vec3>> pendingAreas_;
+    // Obstacles may have changed while the surface was off: every tile is cut anew.
+    bool recarveAll_ = false;
 };
 
 } // namespace engine

@@ -65,7 +65,7 @@ void NavigationService::AddObstacle(NavMeshObstacle* obstacle) {
 
 void NavigationService::RemoveObstacle(NavMeshObstacle* obstacle) {
     if (obstacle->registered_) {
-        dirty_.push_back(BoundsOf(obstacle->cut_));
+        MarkDirty(obstacle->cut_);
         obstacle->registered_ = false;
     }
     Erase(obstacles_, obstacle);
@@ -79,23 +79,26 @@ void NavigationService::SyncObstacles() {
         CarveShape cut;
         const bool cuts = obstacle->CurrentCut(cut);
         if (obstacle->registered_ && (!cuts || !(cut == obstacle->cut_))) {
-            dirty_.push_back(BoundsOf(obstacle->cut_));
+            MarkDirty(obstacle->cut_);
             obstacle->registered_ = false;
         }
         if (cuts && !obstacle->registered_) {
             obstacle->cut_ = cut;
             obstacle->registered_ = true;
-            dirty_.push_back(BoundsOf(cut));
+            MarkDirty(cut);
         }
     }
 }
 
-std::vector<CarveShape> NavigationService::CurrentCuts(bool* changed) {
-    const size_t before = dirty_.size();
-    SyncObstacles();
-    if (changed) {
-        *changed = dirty_.size() != before;
+void NavigationService::MarkDirty(const CarveShape& cut) {
+    const auto box = BoundsOf(cut);
+    for (NavMeshSurface* surface : surfaces_) {
+        surface->pendingAreas_.push_back(box);
     }
+}
+
+std::vector<CarveShape> NavigationService::CurrentCuts() {
+    SyncObstacles();
     std::vector<CarveShape> cuts;
     cuts.reserve(obstacles_.size());
     for (const NavMeshObstacle* obstacle : obstacles_) {
@@ -136,14 +139,15 @@ NavMeshSurface* NavigationService::SurfaceAt(const glm::vec3& point, dtPolyRef* 
 
 void NavigationService::Step() {
     // Obstacle changes first, so the crowd steps on the mesh as it is this frame.
-    std::vector<CarveShape> cuts = CurrentCuts();
-    if (!dirty_.empty()) {
-        for (NavMeshSurface* surface : surfaces_) {
-            if (surface->mesh_) {
-                surface->mesh_->RebuildAreas(dirty_, cuts);
-            }
+    const std::vector<CarveShape> cuts = CurrentCuts();
+    for (NavMeshSurface* surface : surfaces_) {
+        if (surface->mesh_ && surface->recarveAll_) {
+            surface->mesh_->RebuildAll(cuts);
+        } else if (surface->mesh_ && !surface->pendingAreas_.empty()) {
+            surface->mesh_->RebuildAreas(surface->pendingAreas_, cuts);
         }
-        dirty_.clear();
+        surface->pendingAreas_.clear();
+        surface->recarveAll_ = false;
     }
 
     const bool retry = retryUnplaced_;

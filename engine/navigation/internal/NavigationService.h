@@ -35,9 +35,9 @@ public:
     void RemoveObstacle(NavMeshObstacle* obstacle);
 
     const std::vector<NavMeshSurface*>& surfaces() const { return surfaces_; }
-    // Every cut as it should be now; brings the obstacles' cuts up to date without touching the
-    // meshes (for a full build, which cuts them all).
-    std::vector<CarveShape> CurrentCuts(bool* changed = nullptr);
+    // Every cut as it should be now. Brings the obstacles' cuts up to date; the tiles they
+    // touch are rebuilt at the next step.
+    std::vector<CarveShape> CurrentCuts();
     // After a surface's mesh was built or replaced: agents off every mesh try again.
     void OnMeshReplaced();
     // The enabled surface with a mesh point nearest `point` within its snapping reach.
@@ -47,13 +47,14 @@ public:
 
 private:
     void SyncObstacles();
+    // Every enabled surface rebuilds the tiles under this cut at the next step.
+    void MarkDirty(const CarveShape& cut);
 
     World* world_ = nullptr;
     int hook_ = 0;
     std::vector<NavMeshSurface*> surfaces_;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
-    std::vector<std::pair<glm::vec3, glm::vec3>> dirty_; // world boxes whose tiles need a rebuild
     bool retryUnplaced_ = false;
 };
 

@@ -141,6 +141,27 @@ void Carve(dtTileCacheLayer& layer, const CarveShape& c, const BuildSettings& s)
     dtMarkBoxArea(layer, orig, s.cellSize, s.cellHeight, centre, half, rot, DT_TILECACHE_NULL_AREA);
 }
 
+// Walkable ground reaching exactly one cell into a tile across its low x or z edge makes a
+// one-cell sliver that Detour never links to the tile below it: an island that nearest-point
+// queries would land on. The sliver goes; the ground it leaves is one cell narrower there.
+void DropEdgeSlivers(const rcHeightfieldLayer& layer) {
+    constexpr int kToPlusX = 1 << 2;
+    constexpr int kToPlusZ = 1 << 1;
+    auto drop = [&](int x, int z, int inward) {
+        const int i = x + z * layer.width;
+        const int cons = layer.cons[i];
+        if (layer.areas[i] != RC_NULL_AREA && !(cons & inward) && !((cons >> 4) & inward)) {
+            layer.areas[i] = RC_NULL_AREA;
+        }
+    };
+    for (int x = 0; x < layer.width; ++x) {
+        drop(x, 0, kToPlusZ);
+    }
+    for (int z = 0; z < layer.height; ++z) {
+        drop(0, z, kToPlusX);
+    }
+}
+
 } // namespace
 
 struct TiledNavMesh::Layer {
@@ -212,7 +233,9 @@ bool TiledNavMesh::Build(const TriangleSoup& geometry, const BuildSettings& sett
         bmin = glm::min(bmin, geometry.vertices[index]);
         bmax = glm::max(bmax, geometry.vertices[index]);
     }
-    bmin.y -= settings.cellHeight;
+    // Cell edges half a cell off the geometry's: authored edges on round numbers then fall inside
+    // cells, where neighbouring tiles cannot round them differently and leave a gap between them.
+    bmin -= glm::vec3(0.5f * settings.cellSize, settings.cellHeight, 0.5f * settings.cellSize);
     bmax.y += settings.agentHeight;
     origin_ = bmin;
     tileWorld_ = static_cast<float>(settings.tileSize) * settings.cellSize;
@@ -299,6 +322,7 @@ bool TiledNavMesh::Build(const TriangleSoup& geometry, const BuildSettings& sett
         Column& out = columns_[static_cast<size_t>(column)];
         for (int i = 0; i < set->nlayers; ++i) {
             const rcHeightfieldLayer& src = set->layers[i];
+            DropEdgeSlivers(src);
             dtTileCacheLayerHeader header{};
             header.magic = DT_TILECACHE_MAGIC;
             header.version = DT_TILECACHE_VERSION;
@@ -487,6 +511,12 @@ int TiledNavMesh::RebuildAreas(const std::vector<std::pair<glm::vec3, glm::vec3>
         }
     }
     return jobCount;
+}
+
+int TiledNavMesh::RebuildAll(const std::vector<CarveShape>& carves) {
+    const glm::vec3 extent(static_cast<float>(tilesX_) * tileWorld_, 2e6f, static_cast<float>(tilesZ_) * tileWorld_);
+    const glm::vec3 from(origin_.x, -1e6f, origin_.z);
+    return RebuildAreas({{from, from + extent}}, carves);
 }
 
 int TiledNavMesh::tileCount() const {

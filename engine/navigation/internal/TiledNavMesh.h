@@ -43,6 +43,7 @@ public:
     // Rebuilds every tile that one of the world boxes (grown by the agent radius) touches, with
     // the volumes as they are now. Returns the number of tile layers rebuilt.
     int RebuildAreas(const std::vector<std::pair<glm::vec3, glm::vec3>>& areas, const std::vector<CarveShape>& carves);
+    int RebuildAll(const std::vector<CarveShape>& carves);
 
     bool empty() const { return mesh_ == nullptr; }
     // Unique for each build: paths remember it so that an old path is never used on a new mesh.

@@ -230,6 +230,73 @@ TEST_F(AgentRoom, WarpMovesAndEnablingPlacesTheAgentWhereItsObjectIs) {
     EXPECT_NEAR(agent->remainingDistance(), 3.0f, 0.05f);
 }
 
+// A character's walker as game code writes one: only complete paths are walked, else the
+// nearest walkable point within 5 m; arrival is checked in its Update.
+class Walker : public engine::Behaviour {
+public:
+    NavMeshAgent* agent = nullptr;
+    int arrivals = 0;
+    bool walking = false;
+
+    void Awake() override { agent = GetComponent<NavMeshAgent>(); }
+    bool TryMove(const glm::vec3& destination) {
+        if (!agent->CalculatePath(destination, path_) || path_.status() != NavMeshPathStatus::PathComplete) {
+            return false;
+        }
+        walking = true;
+        return agent->SetPath(path_);
+    }
+    bool TryMoveToOrClosest(const glm::vec3& destination, glm::vec3& taken) {
+        if (TryMove(destination)) {
+            taken = destination;
+            return true;
+        }
+        glm::vec3 nearest;
+        if (engine::NavMesh::SamplePosition(destination, 5.0f, nearest) && TryMove(nearest)) {
+            taken = nearest;
+            return true;
+        }
+        taken = glm::vec3(0.0f);
+        return false;
+    }
+    void Update() override {
+        if (walking && agent->remainingDistance() < 0.1f) {
+            agent->ResetPath();
+            walking = false;
+            ++arrivals;
+        }
+    }
+
+private:
+    NavMeshPath path_;
+};
+
+TEST_F(AgentRoom, AWalkerTakesOnlyCompletePathsOrTheNearestWalkablePoint) {
+    NavMeshAgent* agent = AddAgent({2, 0, 2});
+    auto* walker = agent->gameObject()->AddComponent<Walker>();
+    glm::vec3 taken;
+
+    EXPECT_FALSE(walker->TryMove({5, 0, 13})); // the corridor: on the mesh, not reachable
+    EXPECT_FALSE(agent->hasPath());
+    // Off the mesh between room and corridor, nearer the room's edge: walked to that edge.
+    ASSERT_TRUE(walker->TryMoveToOrClosest({5, 0, 10.6f}, taken));
+    EXPECT_NEAR(taken.x, 5.0f, 0.05f);
+    EXPECT_NEAR(taken.z, 10.0f - 0.3f, 0.15f);
+    world.Step(kFrame);
+    EXPECT_EQ(walker->arrivals, 0); // not taken for arrived on the frame the walk began
+    ASSERT_TRUE(world.StepUntil([&] { return walker->arrivals == 1; }, 60 * 5, kFrame));
+    EXPECT_LT(Flat(agent->transform()->position(), taken), 0.15f);
+    // Nearer the corridor, whose points cannot be reached: refused with the zero vector.
+    EXPECT_FALSE(walker->TryMoveToOrClosest({5, 0, 11.4f}, taken));
+    EXPECT_EQ(taken, glm::vec3(0.0f));
+    EXPECT_FALSE(walker->TryMoveToOrClosest({5, 0, 30}, taken)); // farther than 5 m from any mesh
+
+    // A walk to where it stands ends on the next frame.
+    ASSERT_TRUE(walker->TryMove(agent->transform()->position()));
+    world.Step(kFrame);
+    EXPECT_EQ(walker->arrivals, 2);
+}
+
 TEST(NavMeshAgentTest, AgentsWaitForAMeshAndJoinItWhenBuilt) {
     engine::World world;
     navtest::AddGeometry(world, {Floor(0, 0, 10, 10)});

@@ -73,9 +73,12 @@ TEST_F(WalledRoom, EndsOffTheMeshOrUnreachableAreInvalidOrPartial) {
     EXPECT_TRUE(NavMesh::CalculatePath({2, 0, 2}, {5, 0, 14}, path));
     EXPECT_EQ(path.status(), NavMeshPathStatus::PathPartial);
     ASSERT_FALSE(path.corners().empty());
-    // It ends at the reachable point nearest the goal: the near room's far edge below it.
-    EXPECT_NEAR(path.corners().back().x, 5.0f, 0.3f);
-    EXPECT_NEAR(path.corners().back().z, 10.0f - 0.3f, 0.2f);
+    // It ends on the near room's far edge, facing the goal, and that end can be reached.
+    const glm::vec3 end = path.corners().back();
+    EXPECT_NEAR(end.z, 10.0f - 0.3f, 0.2f);
+    NavMeshPath toEnd;
+    EXPECT_TRUE(NavMesh::CalculatePath({2, 0, 2}, end, toEnd));
+    EXPECT_EQ(toEnd.status(), NavMeshPathStatus::PathComplete);
 
     struct Case {
         glm::vec3 from;
@@ -153,6 +156,17 @@ TEST_F(WalledRoom, ObstaclesCarveWhenEnabledAndStopWhenDisabledMovedOrDestroyed)
     PathLength(from, to, NavMeshPathStatus::PathPartial);
     EXPECT_TRUE(NavMesh::SamplePosition({14, 0, 5}, 0.1f, at));
 
+    // Moved away while the surface is off: the surface catches up when it comes back.
+    surface->SetEnabled(false);
+    door->transform()->SetPosition({14, 0, 5});
+    world.Step(kFrame);
+    surface->SetEnabled(true);
+    world.Step(kFrame);
+    EXPECT_NEAR(PathLength(from, to, NavMeshPathStatus::PathComplete), open, 0.01f);
+    door->transform()->SetPosition({10, 0, 9});
+    world.Step(kFrame);
+    PathLength(from, to, NavMeshPathStatus::PathPartial);
+
     engine::Destroy(door);
     world.Step(kFrame);
     EXPECT_NEAR(PathLength(from, to, NavMeshPathStatus::PathComplete), open, 0.01f);
@@ -217,6 +231,26 @@ TEST(NavMeshSurfaceTest, GathersOnlyEnabledStaticGeometryUnderItsRoot) {
     // A disabled surface offers no mesh.
     surface->SetEnabled(false);
     EXPECT_FALSE(NavMesh::SamplePosition({5, 0, 5}, 0.1f, at));
+}
+
+TEST(NavMeshSurfaceTest, GroundEndingJustPastATileBorderIsReachableFromTheRest) {
+    // Tiles are 4.8 m wide; these floors end on all sides of one cell past a tile border.
+    for (float side : {9.9f, 9.925f, 9.95f, 9.975f, 10.0f, 10.025f, 10.05f, 10.075f, 10.1f}) {
+        engine::World world;
+        navtest::AddGeometry(world, {Floor(0, 0, side, side)});
+        ASSERT_TRUE(navtest::AddSurface(world)->BuildNavMesh());
+        int unreachable = 0;
+        for (float along = 1.0f; along < side - 1.0f; along += 0.5f) {
+            for (const glm::vec3 beyond : {glm::vec3(side + 0.5f, 0, along), glm::vec3(along, 0, side + 0.5f)}) {
+                glm::vec3 edge;
+                NavMeshPath path;
+                ASSERT_TRUE(NavMesh::SamplePosition(beyond, 5.0f, edge));
+                NavMesh::CalculatePath({2, 0, 2}, edge, path);
+                unreachable += path.status() != NavMeshPathStatus::PathComplete;
+            }
+        }
+        EXPECT_EQ(unreachable, 0) << "floor side " << side;
+    }
 }
 
 TEST_F(WalledRoom, DebugPicturesAreWrittenForAPersonToLookAt) {
