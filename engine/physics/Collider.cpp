@@ -1,0 +1,57 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/SceneImpl.h"
+#include "engine/physics/detail/ShapeGeometry.h"
+
+namespace engine {
+
+GameObject* Collision::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+Transform* Collision::transform() const { return collider ? collider->transform() : nullptr; }
+
+Collider::~Collider() {
+    // Normally gone at OnDisable; a collider removed without it still leaves the scene.
+    if (entry_ && gameObject()) {
+        if (auto* scene = gameObject()->world()->FindService<PhysicsScene>()) {
+            scene->impl().Unregister(*this);
+        }
+    }
+}
+
+void Collider::OnEnable() { PhysicsScene::Of(*gameObject()->world()).impl().Register(*this); }
+
+void Collider::OnDisable() {
+    if (entry_) {
+        PhysicsScene::Of(*gameObject()->world()).impl().Unregister(*this);
+    }
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return entry_ && entry_->body ? entry_->body->rb : nullptr; }
+
+Bounds Collider::bounds() const {
+    const physics_detail::ShapeDesc desc = physics_detail::Describe(*this);
+    return physics_detail::ShapeBounds(desc, physics_detail::ShapeWorldPose(*this, desc));
+}
+
+bool Collider::IsStaticGeometry() const {
+    if (isTrigger || kind_ == Kind::Character || IsDestroying() || !isActiveAndEnabled()) {
+        return false;
+    }
+    const Rigidbody* rb = entry_ ? attachedRigidbody() : GetComponentInParent<Rigidbody>();
+    return !rb || rb->isKinematic;
+}
+
+void Collider::AppendWorldTriangles(TriangleSoup& out) const {
+    if (IsStaticGeometry()) {
+        AppendTriangles(out);
+    }
+}
+
+void Collider::AppendTriangles(TriangleSoup& out) const {
+    const physics_detail::ShapeDesc desc = physics_detail::Describe(*this);
+    physics_detail::Triangulate(desc, physics_detail::ShapeWorldPose(*this, desc), out);
+}
+
+} // namespace engine
