@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -295,6 +297,62 @@ TEST_F(AgentRoom, AWalkerTakesOnlyCompletePathsOrTheNearestWalkablePoint) {
     ASSERT_TRUE(walker->TryMove(agent->transform()->position()));
     world.Step(kFrame);
     EXPECT_EQ(walker->arrivals, 2);
+}
+
+TEST(NavMeshAgentTest, ACrowdKeepsWalkingWhileObstaclesMoveAndTheMeshIsRebuilt) {
+    engine::World world;
+    std::mt19937 rng(11u);
+    std::uniform_real_distribution<float> place(1.0f, 19.0f);
+    std::vector<navtest::BoxGeometry::Box> boxes{Floor(0, 0, 20, 20)};
+    for (int i = 0; i < 40; ++i) {
+        boxes.push_back(Block(place(rng), place(rng), 0.8f, 0.8f));
+    }
+    navtest::AddGeometry(world, boxes);
+    std::vector<engine::Transform*> carts;
+    for (int i = 0; i < 12; ++i) {
+        auto* go = world.CreateGameObject("Cart");
+        go->transform()->SetPosition({place(rng), 0, place(rng)});
+        go->AddComponent<engine::NavMeshObstacle>()->size = {1.0f, 1.2f, 0.6f};
+        carts.push_back(go->transform());
+    }
+    auto* surface = navtest::AddSurface(world);
+    surface->tileSize = 32;
+    ASSERT_TRUE(surface->BuildNavMesh());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 20; ++i) {
+        auto* go = world.CreateGameObject("Client");
+        glm::vec3 at;
+        ASSERT_TRUE(engine::NavMesh::SamplePosition({place(rng), 0, place(rng)}, 3.0f, at));
+        go->transform()->SetPosition(at);
+        agents.push_back(go->AddComponent<NavMeshAgent>());
+        ASSERT_TRUE(agents.back()->isOnNavMesh());
+    }
+    for (int frame = 0; frame < 360; ++frame) {
+        if (frame % 60 == 0) {
+            for (NavMeshAgent* agent : agents) {
+                agent->SetDestination({place(rng), 0, place(rng)});
+            }
+        }
+        if (frame % 10 == 0) {
+            engine::Transform* cart = carts[static_cast<size_t>(frame / 10) % carts.size()];
+            cart->SetPosition({place(rng), 0, place(rng)});
+            cart->SetEulerAngles({0, place(rng) * 20.0f, 0});
+        }
+        if (frame == 200) {
+            ASSERT_TRUE(surface->BuildNavMesh());
+        }
+        world.Step(kFrame);
+        for (NavMeshAgent* agent : agents) {
+            const glm::vec3 p = agent->transform()->position();
+            ASSERT_TRUE(p.x >= 0.0f && p.x <= 20.0f && p.z >= 0.0f && p.z <= 20.0f) << frame;
+            ASSERT_GE(agent->remainingDistance(), 0.0f);
+        }
+    }
+    int onMesh = 0;
+    for (NavMeshAgent* agent : agents) {
+        onMesh += agent->isOnNavMesh();
+    }
+    EXPECT_EQ(onMesh, 20);
 }
 
 TEST(NavMeshAgentTest, AgentsWaitForAMeshAndJoinItWhenBuilt) {
