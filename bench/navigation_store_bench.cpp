@@ -488,7 +488,7 @@ void BM_Build_OurSurface(benchmark::State& state) {
     state.counters["tiles"] = store.surface->tileCount();
     state.counters["polygons"] = store.surface->polygonCount();
 }
-BENCHMARK(BM_Build_OurSurface)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build_OurSurface)->ArgName("threads")->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_ObstacleMoved_RawTileCache(benchmark::State& state) {
     const StoreLayout layout = MakeStore();
