@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/InputUiBridge.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     if (!options->startTime.empty()) {
         engine::Clock::SetStart(*engine::DateTime::Parse(options->startTime));
     }
+    // Pointer and finger events reach the widgets, and scripted taps can name a widget.
+    engine::InputUiBridge::Of(world);
     if (!options->inputFile.empty() && !engine::InputScriptPlayer::Of(world).PlayFile(options->inputFile)) {
         std::fprintf(stderr, "shopfloor: cannot read input script %s\n", options->inputFile.c_str());
         return 2;
