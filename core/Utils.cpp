@@ -5,6 +5,10 @@
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/EventSystem.h"
 
 namespace shopfloor {
 
@@ -153,6 +157,86 @@ std::string Utils::GetTimeStringFromSeconds(double seconds, std::string_view for
         i += run;
     }
     return out;
+}
+
+engine::Camera* Utils::GetMainCamera() {
+    if (!_mainCamera) {
+        _mainCamera = engine::Camera::main();
+    }
+    return _mainCamera.Get();
+}
+
+glm::vec3 Utils::GetMousePos() {
+    const glm::vec2 p = engine::InputSystem::Current().pointer().position;
+    engine::Camera* camera = GetMainCamera();
+    const float z = camera ? std::abs(camera->transform()->position().z) : 0.0f;
+    return {p.x, p.y, z};
+}
+
+glm::vec3 Utils::GetMouseWorldPos() {
+    engine::Camera* camera = GetMainCamera();
+    if (!camera) {
+        engine::Log::Warning("Utils: no main camera");
+        return {};
+    }
+    return camera->ScreenToWorldPoint(GetMousePos());
+}
+
+engine::Ray Utils::GetMouseRay() {
+    engine::Camera* camera = GetMainCamera();
+    if (!camera) {
+        engine::Log::Warning("Utils: no main camera");
+        return {};
+    }
+    return camera->ScreenPointToRay(GetMousePos());
+}
+
+bool Utils::IsInputOverUI() {
+    const glm::vec2 p = engine::InputSystem::Current().pointer().position;
+    for (const engine::ui::RaycastResult& hit : engine::ui::EventSystem::Current().RaycastAll(p)) {
+        if (hit.gameObject && hit.gameObject->layer != 13) {
+            return true;
+        }
+    }
+    return false;
+}
+
+engine::Color Utils::ClampAlpha(const engine::SpriteRenderer& renderer, float value, float min, float max) {
+    engine::Color c = renderer.color;
+    c.a = std::clamp(value, min, max);
+    return c;
+}
+
+namespace {
+// The box's corners and its twelve edges in the colours of the development view: the lower face
+// blue, red, yellow and magenta, the upper face the same, the uprights white, grey, green, cyan.
+template <class Draw>
+void BoxEdges(const engine::Bounds& b, Draw&& draw) {
+    const glm::vec3 lo = b.min();
+    const glm::vec3 hi = b.max();
+    const glm::vec3 c[4] = {{lo.x, 0, lo.z}, {hi.x, 0, lo.z}, {hi.x, 0, hi.z}, {lo.x, 0, hi.z}};
+    const engine::Color face[4] = {{0, 0, 1, 1}, {1, 0, 0, 1}, {1, 0.92f, 0.016f, 1}, {1, 0, 1, 1}};
+    const engine::Color up[4] = {{1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 1, 0, 1}, {0, 1, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const glm::vec3 a = c[i];
+        const glm::vec3 n = c[(i + 1) % 4];
+        draw(glm::vec3(a.x, lo.y, a.z), glm::vec3(n.x, lo.y, n.z), face[i]);
+        draw(glm::vec3(a.x, hi.y, a.z), glm::vec3(n.x, hi.y, n.z), face[i]);
+        draw(glm::vec3(a.x, lo.y, a.z), glm::vec3(a.x, hi.y, a.z), up[i]);
+    }
+}
+} // namespace
+
+void Utils::DrawDebug(const engine::Bounds& b, float howLong) {
+    BoxEdges(b, [howLong](const glm::vec3& from, const glm::vec3& to, const engine::Color& color) {
+        engine::DebugDraw::DrawLine(from, to, color, howLong);
+    });
+}
+
+void Utils::DrawGizmos(const engine::Bounds& b) {
+    BoxEdges(b, [](const glm::vec3& from, const glm::vec3& to, const engine::Color& color) {
+        engine::DebugDraw::DrawGizmoLine(from, to, color);
+    });
 }
 
 } // namespace shopfloor

@@ -3,8 +3,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/physics/Bounds.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace shopfloor {
 
@@ -39,6 +46,24 @@ struct Utils {
     // A time span of `seconds` in a time-span format: custom specifiers d..dddddddd, h, hh, m, mm,
     // s, ss, f..fffffff, F..FFFFFFF, '\'-escaped and quoted literals; or the standard "c", "g", "G".
     static std::string GetTimeStringFromSeconds(double seconds, std::string_view format);
+
+    // The main camera, looked up when the cache is empty or its camera destroyed.
+    static engine::Camera* GetMainCamera();
+    // (pointer x, pointer y, |main camera z|) in screen space.
+    static glm::vec3 GetMousePos();
+    static glm::vec3 GetMouseWorldPos();
+    static engine::Ray GetMouseRay();
+    // Whether the pointer is over an interface element that blocks taps (layer 13 does not).
+    static bool IsInputOverUI();
+
+    // The sprite renderer's colour with its alpha clamped; the renderer is not changed.
+    static engine::Color ClampAlpha(const engine::SpriteRenderer& renderer, float value, float min, float max);
+
+    // The twelve edges of a box as debug lines that stay howLong seconds, or as gizmo lines.
+    static void DrawDebug(const engine::Bounds& b, float howLong);
+    static void DrawGizmos(const engine::Bounds& b);
+
+    static inline engine::Handle<engine::Camera> _mainCamera;
 };
 
 } // namespace shopfloor
