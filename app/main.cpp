@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/DateTime.h"
@@ -15,7 +14,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputUiBridge.h"
-#include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 
 int main(int argc, char** argv) {
@@ -36,11 +34,8 @@ int main(int argc, char** argv) {
     }
 
     const std::string contentDir = options->contentDir.empty() ? SHOPFLOOR_CONTENT_DIR : options->contentDir;
-    engine::Platform::SetContentDir(contentDir);
+    engine::Resources::SetContentRoot(contentDir); // every engine module reads this one setting
     engine::Platform::SetDataDir(options->dataDir);
-    engine::Localization::SetContentRoot(contentDir);
-    engine::AudioDevice::SetContentRoot(contentDir);
-    engine::Resources::SetContentRoot(contentDir);
 
     engine::World world;
     engine::Random::InitState(options->seed);

@@ -5,29 +5,16 @@
 #include <filesystem>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Time.h"
 
 namespace engine {
-namespace {
-std::string& ContentRootSetting() {
-    static std::string root;
-    return root;
-}
-} // namespace
 
 AudioDevice& AudioDevice::Current() { return World::Current().Service<AudioDevice>(); }
 
-void AudioDevice::SetContentRoot(std::string path) { ContentRootSetting() = std::move(path); }
+void AudioDevice::SetContentRoot(std::string path) { engine::ContentRoot::Set(path); }
 
-std::string AudioDevice::ContentRoot() {
-    if (!ContentRootSetting().empty()) {
-        return ContentRootSetting();
-    }
-    if (const char* env = std::getenv("SHOPFLOOR_CONTENT_DIR"); env && *env) {
-        return env;
-    }
-    return "content";
-}
+std::string AudioDevice::ContentRoot() { return engine::ContentRoot::Get().string(); }
 
 double AudioDevice::Now() { return Time::unscaledTime; }
 

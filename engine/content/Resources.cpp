@@ -1,5 +1,7 @@
 #include "engine/content/Resources.h"
 
+#include "engine/core/ContentRoot.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -68,14 +70,14 @@ void Resources::SetContentRoot(const std::filesystem::path& root) {
     UnloadAll();
     s.root = root;
     s.rootSet = true;
+    engine::ContentRoot::Set(root);
     ApplyLayers();
 }
 
 const std::filesystem::path& Resources::ContentRoot() {
     State& s = Get();
     if (!s.rootSet) {
-        const char* env = std::getenv("SHOPFLOOR_CONTENT_DIR");
-        s.root = env && *env ? std::filesystem::path(env) : std::filesystem::path("content");
+        s.root = engine::ContentRoot::Get();
         s.rootSet = true;
         ApplyLayers();
     }

@@ -5,15 +5,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
-
-std::string& ContentRootSetting() {
-    static std::string root;
-    return root;
-}
 
 std::string& SystemLanguageSetting() {
     static std::string code = "en";
@@ -34,17 +30,9 @@ std::string_view LanguagePart(std::string_view code) { return code.substr(0, cod
 
 Localization& Localization::Current() { return World::Current().Service<Localization>(); }
 
-void Localization::SetContentRoot(std::string path) { ContentRootSetting() = std::move(path); }
+void Localization::SetContentRoot(std::string path) { engine::ContentRoot::Set(path); }
 
-std::string Localization::ContentRoot() {
-    if (!ContentRootSetting().empty()) {
-        return ContentRootSetting();
-    }
-    if (const char* env = std::getenv("SHOPFLOOR_CONTENT_DIR"); env && *env) {
-        return env;
-    }
-    return "content";
-}
+std::string Localization::ContentRoot() { return engine::ContentRoot::Get().string(); }
 
 void Localization::SetSystemLanguage(std::string code) { SystemLanguageSetting() = std::move(code); }
 std::string Localization::SystemLanguage() { return SystemLanguageSetting(); }

@@ -1,5 +1,7 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/core/ContentRoot.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -8,7 +10,6 @@ namespace {
 
 struct Settings {
     std::filesystem::path dataDir;
-    std::filesystem::path contentDir;
     std::filesystem::path cloudDir;
     bool network = true;
     bool cloudAvailable = true;
@@ -41,21 +42,9 @@ std::filesystem::path Platform::DataDir() {
 
 std::filesystem::path Platform::DataPath(const std::filesystem::path& name) { return DataDir() / name; }
 
-void Platform::SetContentDir(const std::filesystem::path& dir) {
-    std::lock_guard lock(SettingsMutex());
-    State().contentDir = dir;
-}
+void Platform::SetContentDir(const std::filesystem::path& dir) { ContentRoot::Set(dir); }
 
-std::filesystem::path Platform::ContentDir() {
-    {
-        std::lock_guard lock(SettingsMutex());
-        if (!State().contentDir.empty()) {
-            return State().contentDir;
-        }
-    }
-    const char* env = std::getenv("SHOPFLOOR_CONTENT_DIR");
-    return env && *env ? std::filesystem::path(env) : std::filesystem::path("content");
-}
+std::filesystem::path Platform::ContentDir() { return ContentRoot::Get(); }
 
 void Platform::SetNetworkReachable(bool reachable) {
     std::lock_guard lock(SettingsMutex());
@@ -123,8 +112,11 @@ bool Platform::InterruptAtomicWrites() {
 }
 
 void Platform::Reset() {
-    std::lock_guard lock(SettingsMutex());
-    State() = Settings{};
+    {
+        std::lock_guard lock(SettingsMutex());
+        State() = Settings{};
+    }
+    ContentRoot::Set({});
 }
 
 } // namespace engine
