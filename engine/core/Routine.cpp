@@ -195,15 +195,14 @@ bool Ready(const detail::Wait& w) {
 }
 } // namespace
 
-void RoutineScheduler::ResumeFrame() {
+template <class Due>
+void RoutineScheduler::ResumeDue(Due&& due) {
     ++passDepth_;
+    // Routines started during the pass ran their first part already; they wait for the next.
     const size_t count = roots_.size();
     for (size_t i = 0; i < count; ++i) {
         detail::RoutineRoot& r = *roots_[i];
-        if (r.stopped || r.top.Done() || !r.current) {
-            continue;
-        }
-        if (Ready(r.current.promise().wait)) {
+        if (!r.stopped && !r.top.Done() && r.current && due(r.current.promise().wait)) {
             Resume(r);
         }
     }
@@ -211,21 +210,18 @@ void RoutineScheduler::ResumeFrame() {
     Collect();
 }
 
+void RoutineScheduler::ResumeFrame() {
+    ResumeDue([](const detail::Wait& w) { return Ready(w); });
+}
+
 void RoutineScheduler::ResumeEndOfFrame() {
-    ++passDepth_;
-    const size_t count = roots_.size();
-    for (size_t i = 0; i < count; ++i) {
-        detail::RoutineRoot& r = *roots_[i];
-        if (r.stopped || r.top.Done() || !r.current) {
-            continue;
+    ResumeDue([](detail::Wait& w) {
+        if (w.kind != detail::WaitKind::EndOfFrame) {
+            return false;
         }
-        if (r.current.promise().wait.kind == detail::WaitKind::EndOfFrame) {
-            r.current.promise().wait.kind = detail::WaitKind::None;
-            Resume(r);
-        }
-    }
-    --passDepth_;
-    Collect();
+        w.kind = detail::WaitKind::None;
+        return true;
+    });
 }
 
 } // namespace engine

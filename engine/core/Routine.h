@@ -152,6 +152,8 @@ public:
 
 private:
     void Resume(detail::RoutineRoot& root);
+    template <class Due>
+    void ResumeDue(Due&& due);
     void Collect();
     std::vector<std::unique_ptr<detail::RoutineRoot>> roots_;
     uint64_t nextId_ = 1;

@@ -125,8 +125,13 @@ TEST_F(RoutineTest, AwaitedWorkerTaskContinuesOnTheMainThread) {
     world.StepFrames(3, 0.02f);
     EXPECT_EQ(out, 0);
     release = true;
-    // The worker posts to the dispatcher; a frame drains it. Bounded, no sleeping.
-    EXPECT_TRUE(world.StepUntil([&] { return out == 42; }, 100000, 0.02f));
+    // Wait for the worker's post (thread hand-over, not a timed wait), then one frame drains it.
+    while (world.MainThread()->Pending() == 0) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(out, 0); // nothing runs off the main thread
+    world.Step(0.02f);
+    EXPECT_EQ(out, 42);
     EXPECT_EQ(continuationThread, mainThread);
 }
 
