@@ -1,9 +1,16 @@
 #include "core/LanguageSelect.h"
 
 #include "core/LocalizationManager.h"
+#include "engine/content/Registration.h"
 #include "engine/localization/Localization.h"
 
 namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterComponent<LanguageSelect>("LanguageSelect")
+                              .Method("SetNextLocaleSelected", &LanguageSelect::SetNextLocaleSelected)
+                              .Method("SetPrevLocaleSelected", &LanguageSelect::SetPrevLocaleSelected);
+} // namespace
 
 void LanguageSelect::Awake() {
     LanguageName =

@@ -1,8 +1,13 @@
 #include "core/LocalizationManager.h"
 
+#include "engine/content/Registration.h"
 #include "engine/localization/Localization.h"
 
 namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterComponent<LocalizationManager>("LocalizationManager");
+} // namespace
 
 std::string LocalizationManager::GetLocalizedString(std::string_view key) {
     return engine::Localization::Current().GetString(LocalizationTable, key);

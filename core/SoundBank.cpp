@@ -1,9 +1,28 @@
 #include "core/SoundBank.h"
 
+#include "core/AudioClipField.h"
+#include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
 namespace shopfloor {
+
+namespace {
+const bool clipTypes = engine::RegisterEnum<ClipType>("ClipType", {{"MUSIC", ClipType::MUSIC},
+                                                                   {"WALK", ClipType::WALK},
+                                                                   {"PLAYER", ClipType::PLAYER},
+                                                                   {"GAMEPLAY", ClipType::GAMEPLAY},
+                                                                   {"UI_EFFECT", ClipType::UI_EFFECT},
+                                                                   {"WEAPON_SHOOT", ClipType::WEAPON_SHOOT},
+                                                                   {"DESIGNING", ClipType::DESIGNING}});
+const auto registration = engine::RegisterComponent<SoundBank>("SoundBank")
+                              .Field("clips", &SoundBank::clips)
+                              .Field("randomClips", &SoundBank::randomClips)
+                              // "type" names the component in a file, so the kind is authored as clipType.
+                              .Field("clipType", &SoundBank::type)
+                              .Method("play", static_cast<void (SoundBank::*)()>(&SoundBank::play))
+                              .Method("stop", &SoundBank::stop);
+} // namespace
 
 void SoundBank::Awake() { audSource = GetComponent<engine::AudioSource>(); }
 

@@ -1,8 +1,17 @@
 #include "core/SoundEngine.h"
 
+#include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 
 namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterComponent<SoundEngine>("SoundEngine")
+                              .Method("SetMusic", &SoundEngine::SetMusic)
+                              .Method("SwitchMusic", &SoundEngine::SwitchMusic)
+                              .Method("SetSound", &SoundEngine::SetSound)
+                              .Method("StopMusic", &SoundEngine::StopMusic);
+} // namespace
 
 const char* ClipTypeName(ClipType type) {
     switch (type) {

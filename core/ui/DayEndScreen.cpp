@@ -1,0 +1,11 @@
+#include "core/ui/DayEndScreen.h"
+
+#include "engine/content/Registration.h"
+
+namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterComponent<DayEndScreen>("DayEndScreen").Base<BaseUIScreen>();
+} // namespace
+
+} // namespace shopfloor

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "ScreenFixture.h"
+#include "core/DataSaver.h"
+#include "core/Money.h"
+#include "engine/core/ContentRoot.h"
+#include "engine/core/Log.h"
+#include "engine/localization/Localization.h"
+#include "engine/platform/Platform.h"
+
+namespace shopfloor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Page = MainUIManager::ComputerPage;
+
+TEST(ComputerPageTest, TheSavedTutorialStepChoosesThePage) {
+    const struct {
+        int step;
+        Page page;
+    } cases[] = {{-1, Page::Bank}, {0, Page::Bank}, {1, Page::ShopTab1}, {2, Page::AsLastLeft}, {5, Page::AsLastLeft}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MainUIManager::ComputerPageForTutorialStep(c.step), c.page) << "step " << c.step;
+    }
+}
+
+// The manager reads the step from the save each time the computer opens.
+TEST(ComputerPageTest, ShowComputerScreenReadsTheStepFromTheSave) {
+    static std::atomic<int> counter{0};
+    const fs::path root = fs::temp_directory_path() /
+                          ("shopfloor-computer-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    engine::Platform::Reset();
+    engine::Platform::SetDataDir(root / "data");
+    engine::Platform::SetCloudDir(root / "cloud");
+    engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+    {
+        engine::World world;
+        auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
+        bool cloudReady = false;
+        saver->e_OnCloudSaveInitialized.Add([&](bool) { cloudReady = true; });
+        saver->StartLoad();
+        ASSERT_TRUE(world.StepUntil([&] { return cloudReady; }, 2000, 0.02f));
+        saver->LoadData(false); // the shipped first save: tutorial step 0
+        auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+        const struct {
+            int step;
+            const char* page;
+        } cases[] = {{0, "(bank page)"}, {1, "(shop tab 1)"}, {5, "(as last left)"}};
+        for (const auto& c : cases) {
+            for (int i = saver->GetTutorialStep(); i < c.step; ++i) {
+                saver->IncreaseTutorialStep();
+            }
+            ASSERT_EQ(saver->GetTutorialStep(), c.step);
+            engine::LogCapture log;
+            manager->ShowComputerScreen();
+            EXPECT_EQ(log.Count(c.page), 1) << "step " << c.step << ": " << ::testing::PrintToString(log.Texts());
+        }
+    }
+    DataSaver::OnDataLoaded.Clear();
+    engine::Platform::Reset();
+    fs::remove_all(root);
+}
+
+TEST(ComputerPageTest, WithoutTheSaveTheComputerStaysClosed) {
+    engine::World world;
+    auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+    engine::LogCapture log;
+    manager->ShowComputerScreen();
+    EXPECT_EQ(log.Count("no DataSaver"), 1);
+}
+
+TEST(MoneyTest, WholeNumbersTakeHalvesToTheEvenNeighbour) {
+    const struct {
+        float value;
+        float rounded;
+    } cases[] = {{2.5f, 2.0f}, {3.5f, 4.0f}, {-2.5f, -2.0f}, {-3.5f, -4.0f}, {7.49f, 7.0f}, {7.51f, 8.0f}, {0.5f, 0.0f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Money::RoundHalfToEven(c.value), c.rounded) << c.value;
+    }
+    EXPECT_EQ(Money::FormatWhole(-0.4f), "0");
+    EXPECT_EQ(Money::FormatWhole(14.0f), "14");
+}
+
+TEST(SellFurnitureCardboxTest, ShownPriceIsThreeQuartersRoundedHalfToEven) {
+    const struct {
+        float price;
+        float shown;
+    } cases[] = {{10.0f, 8.0f}, {14.0f, 10.0f}, {18.0f, 14.0f}, {2.0f, 2.0f}, {100.0f, 75.0f}, {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MainUIManager::SellFurnitureCardboxShownPrice(c.price), c.shown) << c.price;
+    }
+}
+
+class SellMessageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::ContentRoot::Set(SHOPFLOOR_CONTENT_DIR);
+        engine::Localization::SetSystemLanguage("en");
+    }
+    void TearDown() override { engine::ContentRoot::Set(""); }
+    engine::World world;
+};
+
+TEST_F(SellMessageTest, MessageNamesTheFurnitureThePercentAndThePrice) {
+    const std::string message = MainUIManager::SellFurnitureCardboxMessage("Shelf", 75, 8.0f);
+    EXPECT_EQ(message, "Sell the box <color=yellow>(Shelf)</color> for 75% <color=green>(<sprite=0> 8)</color>?");
+    engine::Localization::Current().SetSelectedLocale("de");
+    EXPECT_EQ(MainUIManager::SellFurnitureCardboxMessage("Regal", 75, 10.0f),
+              "Die Kiste <color=yellow>(Regal)</color> für 75% <color=green>(<sprite=0> 10)</color> verkaufen?");
+}
+
+TEST_F(SellMessageTest, LocaleChangeReachesTheManagerFromItsStartUntilItIsGone) {
+    auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+    engine::Localization& localization = engine::Localization::Current();
+    engine::LogCapture log;
+    localization.SetSelectedLocale("de"); // before Start: not yet subscribed
+    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 0);
+
+    world.Step(0.02f);
+    localization.SetSelectedLocale("fr");
+    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 1);
+    localization.SetSelectedLocale("fr"); // the same locale again is no change
+    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 1);
+
+    engine::Destroy(manager->gameObject());
+    world.Step(0.02f);
+    localization.SetSelectedLocale("en");
+    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 1);
+}
+
+// Operations whose screens come later say so and change nothing.
+TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) {
+    engine::World world;
+    auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+    const struct {
+        const char* missing;
+        void (*call)(MainUIManager&);
+    } cases[] = {
+        {"HoldControl", [](MainUIManager& m) { m.StartLongClick(); }},
+        {"HoldControl", [](MainUIManager& m) { m.UpdateLongClick(0.5f); }},
+        {"HoldControl", [](MainUIManager& m) { m.EndLongClick(); }},
+        {"MessageScreen", [](MainUIManager& m) { m.ShowInteractionInfo("a", "b", true); }},
+        {"MessageScreen", [](MainUIManager& m) { m.HideInteractionInfo(); }},
+        {"MessageScreen", [](MainUIManager& m) { m.ShowErrorMessage("a", false, 2.0f); }},
+        {"SettingsScreen", [](MainUIManager& m) { m.ShowSettings(); }},
+        {"ShopScreen", [](MainUIManager& m) { m.InitSections({}); }},
+        {"ShopScreen", [](MainUIManager& m) { m.InitHotelReceptionUpgrades({}); }},
+        {"ShopScreen", [](MainUIManager& m) { m.InitHotelRooms({}); }},
+        {"ShopScreen", [](MainUIManager& m) { m.ShowBankScreen(); }},
+        {"ShopScreen", [](MainUIManager& m) { m.ShowManagementScreen(4); }},
+        {"ShopScreen", [](MainUIManager& m) { m.ShowDesigningScreen(); }},
+        {"ActionsScreen", [](MainUIManager& m) { m.ShowEndDayButton(true); }},
+        {"ActionsScreen", [](MainUIManager& m) { m.ShowAvailableActions(nullptr); }},
+        {"ActionsScreen", [](MainUIManager& m) { m.UpdateAvailableActions(nullptr); }},
+        {"ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
+        {"StoreLevelView", [](MainUIManager& m) { m.UpdateStoreLevel(2, 0.5f); }},
+        {"CurrencyCounters", [](MainUIManager& m) { m.UpdateDollars(7.5f); }},
+        {"CurrencyCounters", [](MainUIManager& m) { m.UpdatePremium(3); }},
+        {"EditPriceScreen", [](MainUIManager& m) { m.ShowPriceChange(nullptr); }},
+        {"EditRoomPriceScreen", [](MainUIManager& m) { m.ShowPriceRoomChange(nullptr); }},
+        {"EditHairPriceScreen", [](MainUIManager& m) { m.ShowEditHairstylePriceChange(nullptr, {}); }},
+        {"GiveChangeScreen", [](MainUIManager& m) { m.ShowGiveChange(); }},
+        {"TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
+        {"WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
+        {"NextDeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
+        {"TutorialMessageScreen", [](MainUIManager& m) { m.ShowTutorialMessage("t", "x"); }},
+        {"TutorialMessageScreen", [](MainUIManager& m) { m.PunchTutorial(); }},
+        {"TutorialMessageScreen", [](MainUIManager& m) { m.HideTutorial(); }},
+        {"FurnitureManager", [](MainUIManager& m) { m.ShowSellFurnitureCardboxDialog(nullptr); }},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        c.call(*manager);
+        ASSERT_EQ(log.Lines().size(), 1u) << c.missing;
+        EXPECT_NE(log.Lines()[0].text.find(c.missing), std::string::npos) << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("is not built yet"), std::string::npos) << log.Lines()[0].text;
+    }
+    EXPECT_EQ(manager->CurrentScreen.Get(), nullptr);
+}
+
+} // namespace
+} // namespace shopfloor::testing
