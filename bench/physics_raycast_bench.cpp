@@ -41,7 +41,8 @@ void BM_Raycast_Engine(benchmark::State& state) {
         go->transform()->SetPositionAndRotation(s.position, Yaw(s.yaw));
         go->AddComponent<engine::BoxCollider>()->size = s.size;
     }
-    engine::Physics::SyncTransforms();
+    // A few seconds of frames, as in play: Bullet's broadphase settles its tree of still objects.
+    world.StepFrames(200, 0.02f);
     const auto rays = Rays();
     size_t i = 0;
     int hits = 0;
@@ -61,7 +62,9 @@ void BM_Raycast_BulletRayTest(benchmark::State& state) {
         raw.AddStatic(std::make_unique<btBoxShape>(btVector3(s.size.x, s.size.y, s.size.z) * 0.5f),
                       ToBt(s.position, Yaw(s.yaw)));
     }
-    raw.world.updateAabbs();
+    for (int i = 0; i < 200; ++i) {
+        raw.world.stepSimulation(0.02f, 0, 0.02f);
+    }
     const auto rays = Rays();
     size_t i = 0;
     int hits = 0;

@@ -1,8 +1,10 @@
 // One fixed physics step of the store with 200 boxes dropped onto the shelves: the engine's step
 // (sync, Bullet step, transforms written back, callbacks) against plain Bullet's stepSimulation,
-// while the boxes settle (all awake) and once they all sleep.
+// while the boxes settle (all awake) and once they all sleep. Read the counters: milliseconds per
+// step for each side and their ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 
 #include "bench/physics_store_scene.h"
@@ -130,54 +132,76 @@ struct RawStore {
     }
 };
 
-template <class Store, class StepFn>
-void Awake(benchmark::State& state, Store& store, StepFn step) {
-    int n = 0;
+using Clock = std::chrono::steady_clock;
+
+double Millis(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+template <class Step>
+double TimeSteps(int steps, Step step) {
+    const auto start = Clock::now();
+    for (int i = 0; i < steps; ++i) {
+        step();
+    }
+    return Millis(start) / steps;
+}
+
+// Side by side in one run, each round timing the engine and plain Bullet (as tuned as the engine
+// keeps it, and as Bullet comes) one after the other, so that load on the machine hits both alike.
+struct SideBySide {
+    EngineStore engine;
+    RawStore tuned{true};
+    RawStore plain{false};
+    double engineMs = 0;
+    double tunedMs = 0;
+    double plainMs = 0;
+    int rounds = 0;
+
+    void Report(benchmark::State& state) const {
+        state.counters["engine_ms"] = engineMs / rounds;
+        state.counters["bullet_ms"] = tunedMs / rounds;
+        state.counters["bullet_untuned_ms"] = plainMs / rounds;
+        state.counters["engine_over_bullet"] = engineMs / tunedMs;
+    }
+};
+
+void EngineStep() { engine::Physics::Simulate(Dt); }
+
+// 200 boxes dropped onto the shelves, timed over their first 60 steps (all awake).
+void BM_StepAwake(benchmark::State& state) {
+    SideBySide s;
     for (auto _ : state) {
-        if (n++ % SettleSteps == 0) {
-            state.PauseTiming();
-            store.Reset();
-            state.ResumeTiming();
-        }
-        step();
+        s.engine.Reset();
+        s.engineMs += TimeSteps(SettleSteps, EngineStep);
+        s.tuned.Reset();
+        s.tunedMs += TimeSteps(SettleSteps, [&] { s.tuned.raw.world.stepSimulation(Dt, 0, Dt); });
+        s.plain.Reset();
+        s.plainMs += TimeSteps(SettleSteps, [&] { s.plain.raw.world.stepSimulation(Dt, 0, Dt); });
+        ++s.rounds;
     }
-    state.counters["sleeping_at_end"] = store.Sleeping();
+    state.counters["sleeping_at_end"] = s.engine.Sleeping();
+    s.Report(state);
 }
+BENCHMARK(BM_StepAwake)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-template <class Store, class StepFn>
-void Asleep(benchmark::State& state, Store& store, StepFn step) {
-    for (int i = 0; i < 3000 && store.Sleeping() < static_cast<int>(store.drops.size()); ++i) {
-        step();
+// The same boxes once they all rest and sleep.
+void BM_StepAsleep(benchmark::State& state) {
+    SideBySide s;
+    for (int i = 0; i < 3000 && s.engine.Sleeping() < static_cast<int>(s.engine.drops.size()); ++i) {
+        EngineStep();
+        s.tuned.raw.world.stepSimulation(Dt, 0, Dt);
+        s.plain.raw.world.stepSimulation(Dt, 0, Dt);
     }
-    state.counters["sleeping"] = store.Sleeping();
     for (auto _ : state) {
-        step();
+        s.engineMs += TimeSteps(50, EngineStep);
+        s.tunedMs += TimeSteps(50, [&] { s.tuned.raw.world.stepSimulation(Dt, 0, Dt); });
+        s.plainMs += TimeSteps(50, [&] { s.plain.raw.world.stepSimulation(Dt, 0, Dt); });
+        ++s.rounds;
     }
+    state.counters["sleeping"] = s.engine.Sleeping();
+    state.counters["bullet_sleeping"] = s.tuned.Sleeping();
+    s.Report(state);
 }
-
-void BM_StepAwake_Engine(benchmark::State& state) {
-    EngineStore store;
-    Awake(state, store, [] { engine::Physics::Simulate(Dt); });
-}
-BENCHMARK(BM_StepAwake_Engine)->Unit(benchmark::kMillisecond);
-
-void BM_StepAwake_Bullet(benchmark::State& state) {
-    RawStore store(state.range(0) != 0);
-    Awake(state, store, [&] { store.raw.world.stepSimulation(Dt, 0, Dt); });
-}
-BENCHMARK(BM_StepAwake_Bullet)->Arg(0)->Arg(1)->ArgName("tuned")->Unit(benchmark::kMillisecond);
-
-void BM_StepAsleep_Engine(benchmark::State& state) {
-    EngineStore store;
-    Asleep(state, store, [] { engine::Physics::Simulate(Dt); });
-}
-BENCHMARK(BM_StepAsleep_Engine)->Unit(benchmark::kMicrosecond);
-
-void BM_StepAsleep_Bullet(benchmark::State& state) {
-    RawStore store(state.range(0) != 0);
-    Asleep(state, store, [&] { store.raw.world.stepSimulation(Dt, 0, Dt); });
-}
-BENCHMARK(BM_StepAsleep_Bullet)->Arg(0)->Arg(1)->ArgName("tuned")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAsleep)->Unit(benchmark::kMillisecond);
 
 // The whole frame of the engine (behaviours, hooks, sync, step) once everything sleeps, for scale.
 void BM_FrameAsleep_Engine(benchmark::State& state) {

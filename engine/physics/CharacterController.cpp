@@ -124,7 +124,7 @@ struct Passes {
 CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     auto* service = gameObject()->world()->FindService<PhysicsScene>();
     physics_detail::ColliderEntry* e = service ? service->impl().Entry(*this) : nullptr;
-    if (!e || !e->own) {
+    if (!e || !e->standalone) {
         Log::Warning("CharacterController on '" + gameObject()->name + "' moved while it is not enabled");
         return CollisionFlagsNone;
     }
@@ -133,14 +133,14 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
 
     const glm::vec3 objectStart = transform()->position();
     const glm::vec3 offset = physics_detail::ShapeWorldPose(*this, e->desc).position - objectStart;
-    glm::vec3 start = scene.Depenetrate(*e->ownCo, objectStart + offset, 4);
+    glm::vec3 start = scene.Depenetrate(e->ownCo, objectStart + offset, 4);
 
     flags_ = CollisionFlagsNone;
     glm::vec3 end = start;
     if (glm::length(motion) >= minMoveDistance) {
         const Passes passes{scene,
                             *static_cast<const btConvexShape*>(e->shape.get()),
-                            e->own.get(),
+                            &e->own,
                             *this,
                             std::max(skinWidth, 1e-4f),
                             std::cos(glm::radians(slopeLimit)),

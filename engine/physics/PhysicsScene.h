@@ -34,7 +34,17 @@ struct RaycastHit {
 
 // The physics of one world: its simulation, its layer collision matrix and its queries. Made on
 // first use; it steps in the world's fixed update, after the behaviours' FixedUpdate, and then
-// calls the trigger and collision callbacks. Queries see the colliders as they stood at the last
+// calls the trigger and collision callbacks.
+//
+// Callbacks go to the enabled behaviours on each collider's object and on its body's object, after
+// the step, never inside it. Triggers: OnTriggerEnter at the first step two colliders overlap (one
+// of them a trigger, one of them moving: a body, a body's trigger or a character controller),
+// OnTriggerStay at every later step while either side is awake, OnTriggerExit when they part.
+// Collisions (solid colliders, at least one on a dynamic body): OnCollisionEnter with the contacts
+// and the velocity before impact, OnCollisionExit when they part. Disabling a collider or
+// deactivating its object ends its pairs at once; destroying it ends them at the next step or
+// when it goes, whichever comes first. Exits go to the sides that heard the enter; objects being
+// destroyed hear nothing more. Queries see the colliders as they stood at the last
 // sync: the start of each frame, each physics step and each SyncTransforms call (with
 // autoSyncTransforms every query syncs first). A collider added since the last sync is seen as
 // its fields and transform stand at the query.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "engine/core/GameObject.h"
@@ -175,24 +176,26 @@ bool RayMesh(const ColliderEntry& e, const btTransform& world, const btVector3& 
 // Where the ray enters the collider: distance along the unit direction and world normal.
 bool RayCollider(const ColliderEntry& e, const btVector3& from, const btVector3& dir, float maxT, float& t,
                  btVector3& n) {
-    const btTransform world = e.WorldTransform();
-    switch (e.desc.kind) {
+    btTransform composed;
+    const btTransform& world =
+        e.standalone ? e.ownCo.getWorldTransform() : (composed = e.object->co->getWorldTransform() * e.localToObject);
+    switch (e.kind) {
     case Collider::Kind::Box: {
         const btMatrix3x3& basis = world.getBasis();
         btVector3 local(0, 0, 0);
-        if (!RayBox(world.invXform(from), dir * basis, ToBt(e.desc.halfExtents), maxT, t, local)) {
+        if (!RayBox(world.invXform(from), dir * basis, e.halfExtents, maxT, t, local)) {
             return false;
         }
         n = basis * local;
         return true;
     }
     case Collider::Kind::Sphere:
-        return RaySphere(from, dir, world.getOrigin(), e.desc.radius, maxT, t, n);
+        return RaySphere(from, dir, world.getOrigin(), e.radius, maxT, t, n);
     case Collider::Kind::Capsule:
     case Collider::Kind::Character: {
         const btMatrix3x3& basis = world.getBasis();
         btVector3 local(0, 0, 0);
-        if (!RayCapsule(world.invXform(from), dir * basis, e.desc.radius, e.desc.halfSegment, maxT, t, local)) {
+        if (!RayCapsule(world.invXform(from), dir * basis, e.radius, e.halfSegment, maxT, t, local)) {
             return false;
         }
         n = basis * local;
@@ -231,13 +234,12 @@ struct RayCallback : btBroadphaseRayCallback {
         return true;
     }
 
+    // The exact test first: it reads only the entry, while the filters reach into the collider
+    // and its object, which most candidates never need.
     void Test(const ColliderEntry& e) {
-        if (!Considered(e, mask, triggers)) {
-            return;
-        }
         float t = 0.0f;
         btVector3 n(0, 0, 0);
-        if (RayCollider(e, from, dir, sink.Limit(), t, n)) {
+        if (RayCollider(e, from, dir, sink.Limit(), t, n) && Considered(e, mask, triggers)) {
             sink.Add(t, n, e);
             m_lambda_max = sink.Limit();
         }
@@ -249,6 +251,68 @@ struct RayCallback : btBroadphaseRayCallback {
     bool triggers;
     Sink& sink;
 };
+
+// Nearest-first walk of the broadphase trees: a child box is opened only while it starts nearer
+// than the hit found so far, so a closest-hit ray stops looking once it has its answer.
+template <class Sink>
+void WalkRay(btDbvtBroadphase& broadphase, RayCallback<Sink>& cb, std::vector<std::pair<const btDbvtNode*, float>>& stack) {
+    const btVector3& o = cb.from;
+    const btVector3& inv = cb.m_rayDirectionInverse;
+    auto enter = [&](const btDbvtNode* node, float& t) {
+        const btVector3& lo = node->volume.Mins();
+        const btVector3& hi = node->volume.Maxs();
+        float tmin = 0.0f;
+        float tmax = cb.sink.Limit();
+        for (int i = 0; i < 3; ++i) {
+            float a = (lo[i] - o[i]) * inv[i];
+            float b = (hi[i] - o[i]) * inv[i];
+            if (a > b) {
+                std::swap(a, b);
+            }
+            tmin = std::max(tmin, a);
+            tmax = std::min(tmax, b);
+        }
+        t = tmin;
+        return tmin <= tmax;
+    };
+    for (const btDbvt& tree : broadphase.m_sets) {
+        float t;
+        if (!tree.m_root || !enter(tree.m_root, t)) {
+            continue;
+        }
+        stack.clear();
+        stack.emplace_back(tree.m_root, t);
+        while (!stack.empty()) {
+            const auto [node, at] = stack.back();
+            stack.pop_back();
+            if (at > cb.sink.Limit()) {
+                continue;
+            }
+            if (node->isleaf()) {
+                cb.process(static_cast<const btBroadphaseProxy*>(node->data));
+                continue;
+            }
+            float t0;
+            float t1;
+            const bool hit0 = enter(node->childs[0], t0);
+            const bool hit1 = enter(node->childs[1], t1);
+            if (hit0 && hit1) {
+                // The nearer child goes on top.
+                if (t0 <= t1) {
+                    stack.emplace_back(node->childs[1], t1);
+                    stack.emplace_back(node->childs[0], t0);
+                } else {
+                    stack.emplace_back(node->childs[0], t0);
+                    stack.emplace_back(node->childs[1], t1);
+                }
+            } else if (hit0) {
+                stack.emplace_back(node->childs[0], t0);
+            } else if (hit1) {
+                stack.emplace_back(node->childs[1], t1);
+            }
+        }
+    }
+}
 
 RaycastHit MakeHit(const btVector3& from, const btVector3& dir, float t, const btVector3& n, const ColliderEntry& e) {
     RaycastHit hit;
@@ -328,7 +392,7 @@ bool SceneImpl::RaycastClosest(const glm::vec3& origin, const glm::vec3& directi
     }
     ClosestSink sink{maxT, maxT};
     RayCallback<ClosestSink> cb(from, dir, maxT, mask, triggers, sink);
-    broadphase_->rayTest(from, from + dir * maxT, cb);
+    WalkRay(*broadphase_, cb, rayStack_);
     if (!sink.entry) {
         return false;
     }
@@ -346,7 +410,7 @@ void SceneImpl::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, 
     }
     AllSink sink{from, dir, maxT, out};
     RayCallback<AllSink> cb(from, dir, maxT, mask, triggers, sink);
-    broadphase_->rayTest(from, from + dir * maxT, cb);
+    WalkRay(*broadphase_, cb, rayStack_);
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
@@ -361,7 +425,7 @@ int SceneImpl::RaycastNearest(const glm::vec3& origin, const glm::vec3& directio
     }
     NearestSink sink{from, dir, maxT, out};
     RayCallback<NearestSink> cb(from, dir, maxT, mask, triggers, sink);
-    broadphase_->rayTest(from, from + dir * maxT, cb);
+    WalkRay(*broadphase_, cb, rayStack_);
     return static_cast<int>(sink.count);
 }
 
@@ -577,8 +641,8 @@ bool SolidFor(const btBroadphaseProxy* proxy, const PhysObject* self) {
     if (o->kind == ObjectKind::Body && o->body->solids.empty()) {
         return false;
     }
-    const int layer = o->Layer();
-    return !self || !self->single || layer < 0 || self->scene->LayersCollide(self->Layer(), layer);
+    const int layer = o->layer;
+    return !self || !self->single || layer < 0 || self->scene->LayersCollide(self->layer, layer);
 }
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {

@@ -19,8 +19,6 @@ constexpr int AllGroups =
 constexpr float SleepLinear = 0.4f;
 constexpr float SleepAngular = 0.5f;
 
-int LayerOf(const ColliderEntry& e) { return e.collider->gameObject()->layer; }
-
 PhysObject* ObjectOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
 
 // Child shapes of a body carry their collider, so the layer matrix applies per collider pair.
@@ -30,7 +28,7 @@ bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1) 
     if (!a || !b || !a->body) {
         return true;
     }
-    return a->body->object.scene->LayersCollide(LayerOf(*a), LayerOf(*b));
+    return a->body->object.scene->LayersCollide(a->layer, b->layer);
 }
 
 struct PairFilter : btOverlapFilterCallback {
@@ -48,11 +46,16 @@ struct PairFilter : btOverlapFilterCallback {
 
 // The layer matrix is read live, so changing it or a layer takes effect at the next step.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    const PhysObject* o0 = ObjectOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    const PhysObject* o1 = ObjectOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    const auto* c0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* c1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!c0->isActive() && !c1->isActive()) {
+        return; // resting objects: Bullet would skip the pair too
+    }
+    const PhysObject* o0 = ObjectOf(c0);
+    const PhysObject* o1 = ObjectOf(c1);
     if (o0 && o1) {
-        const int l0 = o0->Layer();
-        const int l1 = o1->Layer();
+        const int l0 = o0->layer;
+        const int l1 = o1->layer;
         if (l0 >= 0 && l1 >= 0 && !o0->scene->LayersCollide(l0, l1)) {
             if (pair.m_algorithm) {
                 pair.m_algorithm->~btCollisionAlgorithm();
@@ -103,15 +106,6 @@ ColliderEntry* PhysObject::ColliderFor(int partId, int index) const {
     return body->solids[0];
 }
 
-int PhysObject::Layer() const {
-    if (single) {
-        return LayerOf(*single);
-    }
-    if (body && !body->compound && body->solids.size() == 1) {
-        return LayerOf(*body->solids[0]);
-    }
-    return -1;
-}
 
 Pose BodyEntry::ObjectPoseFromBody() const {
     const btTransform& t = bt->getWorldTransform();
@@ -144,8 +138,8 @@ SceneImpl::~SceneImpl() {
         b->rb->entry_ = nullptr;
     }
     for (auto& e : colliders_) {
-        if (e->ownCo) {
-            world_->removeCollisionObject(e->ownCo.get());
+        if (e->standalone) {
+            world_->removeCollisionObject(&e->ownCo);
         }
         e->collider->entry_ = nullptr;
     }
@@ -182,7 +176,10 @@ bool SceneImpl::BuildShape(ColliderEntry& e) {
         e.shape = std::make_unique<btCapsuleShape>(d.radius, 2.0f * d.halfSegment);
         break;
     case Collider::Kind::Mesh: {
-        if (!d.mesh || d.mesh->triangleCount() == 0 || !d.mesh->IsValid()) {
+        if (!d.mesh) {
+            return false; // not given one yet
+        }
+        if (d.mesh->triangleCount() == 0 || !d.mesh->IsValid()) {
             Log::Warning("MeshCollider on '" + e.collider->gameObject()->name + "' has no usable mesh");
             return false;
         }
@@ -249,11 +246,25 @@ void SceneImpl::AddObject(btCollisionObject& co, ObjectKind kind) {
 }
 
 void SceneImpl::PlaceStandalone(ColliderEntry& e) {
-    e.ownCo->setWorldTransform(ToBt(ShapeWorldPose(*e.collider, e.desc)));
-    world_->updateSingleAabb(e.ownCo.get());
+    e.ownCo.setWorldTransform(ToBt(ShapeWorldPose(*e.collider, e.desc)));
+    world_->updateSingleAabb(&e.ownCo);
 }
 
 void SceneImpl::Place(ColliderEntry& e) {
+    PlaceNow(e);
+    RefreshPairs(e);
+}
+
+void SceneImpl::RefreshPairs(const ColliderEntry& e) {
+    const btCollisionObject* co = e.object ? e.object->co : nullptr;
+    for (auto& [key, pair] : pairs_) {
+        if (static_cast<uint32_t>(key >> 32) == e.id || static_cast<uint32_t>(key) == e.id) {
+            pair.objects[pair.a.Get() == e.collider ? 0 : 1] = co;
+        }
+    }
+}
+
+void SceneImpl::PlaceNow(ColliderEntry& e) {
     Detach(e);
     if (!e.shape) {
         return;
@@ -270,19 +281,21 @@ void SceneImpl::Place(ColliderEntry& e) {
                             : !e.collider->isTrigger ? ObjectKind::Static
                             : owner                  ? ObjectKind::MovingTrigger
                                                      : ObjectKind::StaticTrigger;
-    e.own = std::make_unique<PhysObject>();
-    e.own->kind = kind;
-    e.own->scene = this;
-    e.own->single = &e;
-    e.own->body = owner;
-    e.ownCo = std::make_unique<btCollisionObject>();
-    e.ownCo->setUserPointer(e.own.get());
-    e.own->co = e.ownCo.get();
-    e.ownCo->setCollisionShape(e.shape.get());
-    e.object = e.own.get();
+    e.own = PhysObject{};
+    e.own.kind = kind;
+    e.own.scene = this;
+    e.own.single = &e;
+    e.own.body = owner;
+    e.own.layer = e.layer;
+    e.own.co = &e.ownCo;
+    e.ownCo.setUserPointer(&e.own);
+    e.ownCo.setCollisionShape(e.shape.get());
+    e.standalone = true;
+    e.object = &e.own;
     e.localToObject = btTransform::getIdentity();
-    e.ownCo->setWorldTransform(ToBt(ShapeWorldPose(*e.collider, e.desc)));
-    AddObject(*e.ownCo, kind);
+    e.ownCo.setWorldTransform(ToBt(ShapeWorldPose(*e.collider, e.desc)));
+    AddObject(e.ownCo, kind);
+    characters_ += kind == ObjectKind::Character;
     if (owner) {
         owner->triggers.push_back(&e);
     }
@@ -299,10 +312,10 @@ void SceneImpl::Detach(ColliderEntry& e) {
             RebuildBody(*b);
         }
     }
-    if (e.ownCo) {
-        world_->removeCollisionObject(e.ownCo.get());
-        e.ownCo.reset();
-        e.own.reset();
+    if (e.standalone) {
+        world_->removeCollisionObject(&e.ownCo);
+        characters_ -= e.own.kind == ObjectKind::Character;
+        e.standalone = false;
     }
     e.object = nullptr;
 }
@@ -319,6 +332,8 @@ void SceneImpl::Register(Collider& c) {
     e.slot = colliders_.size();
     e.params = ReadParams(c);
     e.desc = Describe(c);
+    e.CacheSizes();
+    e.layer = c.gameObject()->layer;
     e.version = e.transform->WorldVersion();
     c.entry_ = &e;
     colliders_.push_back(std::move(owned));
@@ -386,7 +401,7 @@ void SceneImpl::Unregister(Rigidbody& rb) {
     b->excluded.clear();
     b->triggers.clear();
     for (ColliderEntry* e : members) {
-        if (!e->own) {
+        if (!e->standalone) {
             e->body = nullptr;
             e->object = nullptr;
         }
@@ -427,6 +442,7 @@ void SceneImpl::RebuildBody(BodyEntry& b) {
             }
             b.excluded.push_back(e);
             e->object = nullptr;
+            RefreshPairs(*e);
         } else {
             b.solids.push_back(e);
         }
@@ -462,6 +478,7 @@ void SceneImpl::RebuildBody(BodyEntry& b) {
     for (ColliderEntry* e : b.solids) {
         e->object = &b.object;
     }
+    b.object.layer = !b.compound && b.solids.size() == 1 ? b.solids[0]->layer : -1;
 
     if (!b.bt) {
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape);
@@ -602,6 +619,14 @@ void SceneImpl::OnBodyMoved(BodyEntry& b) {
 }
 
 void SceneImpl::SyncCollider(ColliderEntry& e) {
+    if (const int layer = e.collider->gameObject()->layer; layer != e.layer) {
+        e.layer = layer;
+        if (e.standalone) {
+            e.own.layer = layer;
+        } else if (e.body && !e.body->compound && e.body->solids.size() == 1) {
+            e.body->object.layer = layer;
+        }
+    }
     const ColliderParams params = ReadParams(*e.collider);
     const uint64_t version = e.transform->WorldVersion();
     if (params == e.params && version == e.version) {
@@ -613,6 +638,7 @@ void SceneImpl::SyncCollider(ColliderEntry& e) {
     ShapeDesc desc = Describe(*e.collider);
     const bool shapeChanged = !desc.SameShape(e.desc);
     e.desc = std::move(desc);
+    e.CacheSizes();
     BodyEntry* owner = e.desc.kind == Collider::Kind::Character ? nullptr : FindOwner(*e.collider);
     // Old shapes stay alive until whatever used them has let go.
     std::unique_ptr<btCollisionShape> oldShape;
@@ -626,7 +652,7 @@ void SceneImpl::SyncCollider(ColliderEntry& e) {
         Place(e);
         return;
     }
-    if (e.own) {
+    if (e.standalone) {
         PlaceStandalone(e);
     } else if (e.body && !e.body->shapeDirty) {
         const Pose local = ObjectPose(*e.body->transform).Inverse() * ShapeWorldPose(*e.collider, e.desc);
@@ -655,7 +681,20 @@ void SceneImpl::Sync() {
             OnBodyMoved(b);
         }
     }
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    // Every collider is looked at: fetch a few ahead, their objects sit all over the heap.
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 16 < count) {
+            __builtin_prefetch(colliders_[i + 16].get());
+        }
+        if (i + 8 < count) {
+            const ColliderEntry& ahead = *colliders_[i + 8];
+            __builtin_prefetch(ahead.collider);
+            __builtin_prefetch(ahead.transform);
+        }
+        if (i + 4 < count) {
+            __builtin_prefetch(colliders_[i + 4]->collider->gameObject());
+        }
         SyncCollider(*colliders_[i]);
     }
 }
@@ -701,19 +740,26 @@ bool SceneImpl::Simulate(float dt) {
     stepping_ = true;
     world_->stepSimulation(dt, 0, dt);
     stepping_ = false;
-    WriteBack();
-    std::vector<PendingEvent> events = GatherEvents();
-    Dispatch(events);
+    // With every body asleep and nothing else moving, no pair can begin or end.
+    if (WriteBack() || characters_ > 0) {
+        std::vector<PendingEvent> events = GatherEvents();
+        Dispatch(events);
+    }
     return true;
 }
 
-void SceneImpl::WriteBack() {
+bool SceneImpl::WriteBack() {
+    bool anyActive = false;
     for (auto& owned : bodies_) {
         BodyEntry& b = *owned;
-        if (!b.inWorld || !b.dynamic()) {
+        if (!b.inWorld) {
             continue;
         }
         const bool active = b.bt->isActive();
+        anyActive |= active;
+        if (!b.dynamic()) {
+            continue;
+        }
         if (active || b.wasActive) {
             const Pose p = b.ObjectPoseFromBody();
             b.transform->SetPositionAndRotation(p.position, p.rotation);
@@ -731,6 +777,7 @@ void SceneImpl::WriteBack() {
         }
         b.wasActive = active;
     }
+    return anyActive;
 }
 
 std::vector<SceneImpl::PendingEvent> SceneImpl::GatherEvents() {
@@ -746,7 +793,7 @@ std::vector<SceneImpl::PendingEvent> SceneImpl::GatherEvents() {
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
-        if (points == 0) {
+        if (points == 0 || (!m->getBody0()->isActive() && !m->getBody1()->isActive())) {
             continue;
         }
         const PhysObject* A = ObjectOf(m->getBody0());
@@ -759,6 +806,10 @@ std::vector<SceneImpl::PendingEvent> SceneImpl::GatherEvents() {
         if (!trigger && (A->kind == ObjectKind::Character || B->kind == ObjectKind::Character)) {
             continue;
         }
+        // Points of one manifold mostly belong to the same pair of colliders: look it up once.
+        const ColliderEntry* lastA = nullptr;
+        const ColliderEntry* lastB = nullptr;
+        PairState* pair = nullptr;
         for (int p = 0; p < points; ++p) {
             const btManifoldPoint& pt = m->getContactPoint(p);
             if (trigger && pt.getDistance() >= 0.0f) {
@@ -766,38 +817,50 @@ std::vector<SceneImpl::PendingEvent> SceneImpl::GatherEvents() {
             }
             ColliderEntry* ca = A->ColliderFor(pt.m_partId0, pt.m_index0);
             ColliderEntry* cb = B->ColliderFor(pt.m_partId1, pt.m_index1);
-            if (!ca || !cb || ca == cb || ca->collider->IsDestroying() || cb->collider->IsDestroying()) {
-                continue;
+            if (ca != lastA || cb != lastB) {
+                lastA = ca;
+                lastB = cb;
+                pair = nullptr;
+                if (!ca || !cb || ca == cb || ca->collider->IsDestroying() || cb->collider->IsDestroying()) {
+                    continue;
+                }
+                const uint64_t key = Key(ca->id, cb->id);
+                auto [it, inserted] = pairs_.try_emplace(key);
+                pair = &it->second;
+                if (inserted) {
+                    pair->a = ca->collider;
+                    pair->b = cb->collider;
+                    pair->objects[0] = ca->object->co;
+                    pair->objects[1] = cb->object->co;
+                    pair->trigger = trigger;
+                    pair->born = stamp_;
+                    pair->enterEvent = events.size();
+                    PendingEvent ev =
+                        MakeEvent(trigger ? EventType::TriggerEnter : EventType::CollisionEnter, key, *pair);
+                    ev.relativeVelocity = velocityOf(*ca) - velocityOf(*cb);
+                    events.push_back(std::move(ev));
+                } else if (trigger && pair->stamp != stamp_ && pair->born != stamp_) {
+                    events.push_back(MakeEvent(EventType::TriggerStay, key, *pair));
+                }
+                pair->stamp = stamp_;
             }
-            const uint64_t key = Key(ca->id, cb->id);
-            auto [it, inserted] = pairs_.try_emplace(key);
-            PairState& pair = it->second;
-            if (inserted) {
-                pair.a = ca->collider;
-                pair.b = cb->collider;
-                pair.trigger = trigger;
-                pair.born = stamp_;
-                pair.enterEvent = events.size();
-                PendingEvent ev = MakeEvent(trigger ? EventType::TriggerEnter : EventType::CollisionEnter, key, pair);
-                ev.relativeVelocity = velocityOf(*ca) - velocityOf(*cb);
-                events.push_back(std::move(ev));
-            } else if (trigger && pair.stamp != stamp_ && pair.born != stamp_) {
-                events.push_back(MakeEvent(EventType::TriggerStay, key, pair));
-            }
-            pair.stamp = stamp_;
-            if (!trigger && pair.born == stamp_) {
+            if (pair && !trigger && pair->born == stamp_) {
                 // Contacts of a collision that began this step, seen from the event's first collider.
-                PendingEvent& ev = events[pair.enterEvent];
+                PendingEvent& ev = events[pair->enterEvent];
                 const float sign = ev.a.Get() == ca->collider ? 1.0f : -1.0f;
                 ev.contacts.push_back({ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
                                        ToGlm(pt.m_normalWorldOnB) * sign, pt.getDistance()});
             }
         }
     }
-    // Pairs seen this step were stamped; the rest have come apart.
+    // Pairs seen this step were stamped; the rest have come apart, except those whose sides all
+    // sleep or stand still: their contacts were not looked at (a sleeping body in a trigger hears
+    // no stay until it wakes).
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         PairState& pair = it->second;
-        if (pair.stamp != stamp_) {
+        const bool resting = pair.objects[0] && pair.objects[1] && !pair.objects[0]->isActive() &&
+                             !pair.objects[1]->isActive();
+        if (pair.stamp != stamp_ && !resting) {
             events.push_back(MakeEvent(pair.trigger ? EventType::TriggerExit : EventType::CollisionExit, it->first, pair));
             it = pairs_.erase(it);
         } else {

@@ -48,11 +48,12 @@ struct PhysObject {
     btCollisionObject* co = nullptr;
     ColliderEntry* single = nullptr; // every kind but Body
     BodyEntry* body = nullptr;       // Body, and a moving trigger's body
+    // The layer of the object's only collider as of the last sync, or -1 when its colliders may
+    // differ (the pair filter reads it for every pair at every step).
+    int layer = -1;
 
     // The collider behind a contact point's shape identifiers.
     ColliderEntry* ColliderFor(int partId, int index) const;
-    // The layer of the object's only collider, or -1 when its colliders may differ.
-    int Layer() const;
 };
 
 // Copies of a mesh in Bullet's layout, kept alive as long as the shape that reads them.
@@ -63,24 +64,42 @@ struct MeshData {
 };
 
 struct ColliderEntry {
+    // What every sync reads first.
     Collider* collider = nullptr;
     Transform* transform = nullptr;
+    uint64_t version = 0;
+    ColliderParams params;
+    // What ray casts read first, together with the collider's own Bullet object: one allocation.
+    Collider::Kind kind = Collider::Kind::Box;
+    btVector3 halfExtents{0, 0, 0};
+    float radius = 0.0f;
+    float halfSegment = 0.0f;
+    PhysObject* object = nullptr;      // the Bullet object holding its shape
+    btCollisionObject ownCo;           // its own object, when not part of a body (standalone)
+    PhysObject own;
+    bool standalone = false;
+    int layer = 0; // as of the last sync: what the simulation filters by
+
     uint32_t id = 0;
     size_t slot = 0;
-    ColliderParams params;
     ShapeDesc desc;
-    uint64_t version = 0;
     std::unique_ptr<btCollisionShape> shape; // null when the collider has nothing to collide with
     std::unique_ptr<MeshData> mesh;
     BodyEntry* body = nullptr;         // the body it moves with
-    PhysObject* object = nullptr;      // the Bullet object holding its shape
-    std::unique_ptr<PhysObject> own;   // its own object, when not part of a body
-    std::unique_ptr<btCollisionObject> ownCo;
     btTransform localToObject = btTransform::getIdentity();
     Pose bodyLocal; // shape frame relative to the body's object, for noticing moves inside a body
 
     bool IsMesh() const { return desc.kind == Collider::Kind::Mesh; }
-    btTransform WorldTransform() const { return object->co->getWorldTransform() * localToObject; }
+    btTransform WorldTransform() const {
+        return standalone ? ownCo.getWorldTransform() : object->co->getWorldTransform() * localToObject;
+    }
+    // The shape's sizes as the queries read them.
+    void CacheSizes() {
+        kind = desc.kind;
+        halfExtents = btVector3(desc.halfExtents.x, desc.halfExtents.y, desc.halfExtents.z);
+        radius = desc.radius;
+        halfSegment = desc.halfSegment;
+    }
 };
 
 struct BodySettings {
@@ -122,6 +141,7 @@ struct BodyEntry {
 struct PairState {
     Handle<Collider> a;
     Handle<Collider> b;
+    const btCollisionObject* objects[2] = {nullptr, nullptr}; // where each side's shape lives now
     bool trigger = false;
     uint64_t stamp = 0;      // the last step that saw it
     uint64_t born = 0;       // the step that first saw it
@@ -216,13 +236,15 @@ private:
 
     BodyEntry* FindOwner(const Collider& c) const;
     void Place(ColliderEntry& e);
+    void PlaceNow(ColliderEntry& e);
+    void RefreshPairs(const ColliderEntry& e);
     void Detach(ColliderEntry& e);
     bool BuildShape(ColliderEntry& e);
     void RebuildBody(BodyEntry& b);
     void ApplySettings(BodyEntry& b, bool force);
     void ApplyMotion(BodyEntry& b);
     void SyncCollider(ColliderEntry& e);
-    void WriteBack();
+    bool WriteBack(); // true while any body is awake
     std::vector<PendingEvent> GatherEvents();
     void RaisePairExits(uint32_t colliderId, const Collider& leaving, GameObject* leavingBody);
     PendingEvent MakeEvent(EventType type, uint64_t key, const PairState& pair) const;
@@ -245,9 +267,11 @@ private:
     uint32_t nextId_ = 1;
     uint32_t ignore_[32] = {};
     std::vector<Handle<Collider>> fresh_;
+    std::vector<std::pair<const btDbvtNode*, float>> rayStack_; // reused by every ray cast
     std::unordered_map<uint64_t, PairState> pairs_;
     uint64_t stamp_ = 0;
     bool stepping_ = false;
+    int characters_ = 0; // character controllers: always awake
     int dispatchDepth_ = 0; // callbacks being delivered (nested when a callback disables a collider)
 };
 
