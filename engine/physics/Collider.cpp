@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/SceneImpl.h"
@@ -36,11 +37,20 @@ Bounds Collider::bounds() const {
 }
 
 bool Collider::IsStaticGeometry() const {
-    if (isTrigger || kind_ == Kind::Character || IsDestroying() || !isActiveAndEnabled()) {
+    if (isTrigger || kind_ == Kind::Character || IsDestroying() || !enabled() || !gameObject()->activeInHierarchy()) {
         return false;
     }
-    const Rigidbody* rb = entry_ ? attachedRigidbody() : GetComponentInParent<Rigidbody>();
-    return !rb || rb->isKinematic;
+    if (entry_) {
+        const Rigidbody* rb = attachedRigidbody();
+        return !rb || rb->isKinematic;
+    }
+    // Not simulated yet (a scene still being built): the nearest enabled body above decides.
+    for (const Transform* t = transform(); t; t = t->parent()) {
+        if (const auto* rb = t->gameObject()->GetComponent<Rigidbody>(); rb && rb->enabled()) {
+            return rb->isKinematic;
+        }
+    }
+    return true;
 }
 
 void Collider::AppendWorldTriangles(TriangleSoup& out) const {

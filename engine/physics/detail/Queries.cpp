@@ -207,22 +207,20 @@ bool RayCollider(const ColliderEntry& e, const btVector3& from, const btVector3&
     return false;
 }
 
+// One ray against the candidates the broadphase walk hands it; the sink keeps the hits.
 template <class Sink>
-struct RayCallback : btBroadphaseRayCallback {
-    RayCallback(const btVector3& origin, const btVector3& direction, float maxT, uint32_t layerMask, bool withTriggers,
-                Sink& out)
+struct RayCallback {
+    RayCallback(const btVector3& origin, const btVector3& direction, uint32_t layerMask, bool withTriggers, Sink& out)
         : from(origin), dir(direction), mask(layerMask), triggers(withTriggers), sink(out) {
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+            inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
         }
-        m_lambda_max = maxT;
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
+    void Process(const btBroadphaseProxy* proxy) {
         const auto* o = static_cast<const PhysObject*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
         if (!o) {
-            return true;
+            return;
         }
         if (o->single) {
             Test(*o->single);
@@ -231,7 +229,6 @@ struct RayCallback : btBroadphaseRayCallback {
                 Test(*e);
             }
         }
-        return true;
     }
 
     // The exact test first: it reads only the entry, while the filters reach into the collider
@@ -241,12 +238,12 @@ struct RayCallback : btBroadphaseRayCallback {
         btVector3 n(0, 0, 0);
         if (RayCollider(e, from, dir, sink.Limit(), t, n) && Considered(e, mask, triggers)) {
             sink.Add(t, n, e);
-            m_lambda_max = sink.Limit();
         }
     }
 
     btVector3 from;
     btVector3 dir;
+    btVector3 inverse{0, 0, 0};
     uint32_t mask;
     bool triggers;
     Sink& sink;
@@ -257,7 +254,7 @@ struct RayCallback : btBroadphaseRayCallback {
 template <class Sink>
 void WalkRay(btDbvtBroadphase& broadphase, RayCallback<Sink>& cb, std::vector<std::pair<const btDbvtNode*, float>>& stack) {
     const btVector3& o = cb.from;
-    const btVector3& inv = cb.m_rayDirectionInverse;
+    const btVector3& inv = cb.inverse;
     auto enter = [&](const btDbvtNode* node, float& t) {
         const btVector3& lo = node->volume.Mins();
         const btVector3& hi = node->volume.Maxs();
@@ -289,7 +286,7 @@ void WalkRay(btDbvtBroadphase& broadphase, RayCallback<Sink>& cb, std::vector<st
                 continue;
             }
             if (node->isleaf()) {
-                cb.process(static_cast<const btBroadphaseProxy*>(node->data));
+                cb.Process(static_cast<const btBroadphaseProxy*>(node->data));
                 continue;
             }
             float t0;
@@ -324,8 +321,7 @@ RaycastHit MakeHit(const btVector3& from, const btVector3& dir, float t, const b
 }
 
 struct ClosestSink {
-    float maxT;
-    float best;
+    float best; // the ray's length until something is hit
     btVector3 normal{0, 0, 0};
     const ColliderEntry* entry = nullptr;
     float Limit() const { return best; }
@@ -390,8 +386,8 @@ bool SceneImpl::RaycastClosest(const glm::vec3& origin, const glm::vec3& directi
     if (!PrepareRay(origin, direction, maxDistance, from, dir, maxT)) {
         return false;
     }
-    ClosestSink sink{maxT, maxT};
-    RayCallback<ClosestSink> cb(from, dir, maxT, mask, triggers, sink);
+    ClosestSink sink{maxT};
+    RayCallback<ClosestSink> cb(from, dir, mask, triggers, sink);
     WalkRay(*broadphase_, cb, rayStack_);
     if (!sink.entry) {
         return false;
@@ -409,7 +405,7 @@ void SceneImpl::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, 
         return;
     }
     AllSink sink{from, dir, maxT, out};
-    RayCallback<AllSink> cb(from, dir, maxT, mask, triggers, sink);
+    RayCallback<AllSink> cb(from, dir, mask, triggers, sink);
     WalkRay(*broadphase_, cb, rayStack_);
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -424,7 +420,7 @@ int SceneImpl::RaycastNearest(const glm::vec3& origin, const glm::vec3& directio
         return 0;
     }
     NearestSink sink{from, dir, maxT, out};
-    RayCallback<NearestSink> cb(from, dir, maxT, mask, triggers, sink);
+    RayCallback<NearestSink> cb(from, dir, mask, triggers, sink);
     WalkRay(*broadphase_, cb, rayStack_);
     return static_cast<int>(sink.count);
 }

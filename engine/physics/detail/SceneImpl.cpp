@@ -432,11 +432,12 @@ void SceneImpl::RebuildBody(BodyEntry& b) {
     const bool dynamic = !b.applied.isKinematic;
     std::vector<ColliderEntry*> all = b.solids;
     all.insert(all.end(), b.excluded.begin(), b.excluded.end());
+    const std::vector<ColliderEntry*> wasExcluded = std::move(b.excluded);
     b.solids.clear();
     b.excluded.clear();
     for (ColliderEntry* e : all) {
         if (dynamic && e->IsMesh() && !e->desc.convex) {
-            if (std::find(b.excluded.begin(), b.excluded.end(), e) == b.excluded.end()) {
+            if (std::find(wasExcluded.begin(), wasExcluded.end(), e) == wasExcluded.end()) {
                 Log::Warning("MeshCollider on '" + e->collider->gameObject()->name +
                              "' is not convex and cannot move with a dynamic body; it is left out");
             }
@@ -514,7 +515,6 @@ void SceneImpl::RebuildBody(BodyEntry& b) {
         b.bt->setAngularVelocity(angular);
     }
     b.inWorld = true;
-    b.shapeDirty = false;
     b.wasActive = true;
     b.version = b.transform->WorldVersion();
 }
@@ -654,7 +654,7 @@ void SceneImpl::SyncCollider(ColliderEntry& e) {
     }
     if (e.standalone) {
         PlaceStandalone(e);
-    } else if (e.body && !e.body->shapeDirty) {
+    } else if (e.body) {
         const Pose local = ObjectPose(*e.body->transform).Inverse() * ShapeWorldPose(*e.collider, e.desc);
         if (!NearlySame(local, e.bodyLocal)) {
             RebuildBody(*e.body);
@@ -905,11 +905,9 @@ void SceneImpl::RaisePairExits(uint32_t id, const Collider& leaving, GameObject*
 }
 
 void SceneImpl::Dispatch(std::vector<PendingEvent>& events) {
-    ++dispatchDepth_;
     for (const PendingEvent& ev : events) {
         Deliver(ev);
     }
-    --dispatchDepth_;
 }
 
 namespace {

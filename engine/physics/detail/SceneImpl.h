@@ -128,7 +128,6 @@ struct BodyEntry {
     glm::vec3 com{0.0f};                  // centre of mass in the object's unscaled frame
     BodySettings applied;
     bool inWorld = false;
-    bool shapeDirty = true;
     bool wasActive = true;
     uint64_t version = 0;
     glm::vec3 preStepVelocity{0.0f};
@@ -169,7 +168,6 @@ public:
     btRigidBody* Body(const Rigidbody& rb);
     BodyEntry* Entry(const Rigidbody& rb) const { return rb.entry_; }
     ColliderEntry* Entry(const Collider& c) const { return c.entry_; }
-    void OnBodyMoved(BodyEntry& b);
 
     bool LayersCollide(int a, int b) const { return (ignore_[a & 31] & (1u << (b & 31))) == 0; }
     void IgnoreLayerCollision(int a, int b, bool ignore);
@@ -210,7 +208,6 @@ public:
     void SyncOne(ColliderEntry& e) { SyncCollider(e); }
 
     std::vector<Collider*> Colliders() const;
-    const std::vector<std::unique_ptr<ColliderEntry>>& Entries() const { return colliders_; }
 
     bool autoSimulation = true;
     bool queriesHitTriggers = true;
@@ -243,6 +240,7 @@ private:
     void RebuildBody(BodyEntry& b);
     void ApplySettings(BodyEntry& b, bool force);
     void ApplyMotion(BodyEntry& b);
+    void OnBodyMoved(BodyEntry& b);
     void SyncCollider(ColliderEntry& e);
     bool WriteBack(); // true while any body is awake
     std::vector<PendingEvent> GatherEvents();
@@ -272,7 +270,6 @@ private:
     uint64_t stamp_ = 0;
     bool stepping_ = false;
     int characters_ = 0; // character controllers: always awake
-    int dispatchDepth_ = 0; // callbacks being delivered (nested when a callback disables a collider)
 };
 
 template <class F>

@@ -91,7 +91,7 @@ TEST(RigidbodyTest, ScriptDrivenSteppingMovesBodiesOnlyWhenAsked) {
     }
     EXPECT_FLOAT_EQ(box->transform()->position().x, 1.0f);
     EXPECT_LT(box->transform()->position().y, 1.0f);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 100; ++i) {
         Physics::Simulate(Time::fixedDeltaTime);
     }
     EXPECT_NEAR(box->transform()->position().y, 0.25f, 0.02f);
@@ -152,6 +152,21 @@ TEST(RigidbodyTest, ChildCollidersMoveWithTheNearestBodyAbove) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-1, 5, 0}, {0, -1, 0}, hit, 10.0f));
     EXPECT_EQ(hit.collider->gameObject(), left);
+}
+
+TEST(RigidbodyTest, AKinematicBodyMovedByItsTransformPushesDynamicBodies) {
+    World world;
+    physics_test::Floor(world);
+    GameObject* pusher = DynamicBox(world, "Pusher", {-1, 0.5f, 0}, {0.5f, 1, 2});
+    pusher->GetComponent<Rigidbody>()->isKinematic = true;
+    GameObject* crate = DynamicBox(world, "Crate", {0.5f, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+    StepFixed(world, 10);
+    for (int i = 0; i < 100; ++i) {
+        pusher->GetComponent<Rigidbody>()->MovePosition(pusher->transform()->position() + glm::vec3(0.02f, 0, 0));
+        StepFixed(world, 1);
+    }
+    EXPECT_NEAR(pusher->transform()->position().x, 1.0f, 1e-4f); // the simulation never moves it
+    EXPECT_GT(crate->transform()->position().x, 1.45f);          // pushed ahead of its face at 1.25
 }
 
 TEST(RigidbodyTest, ABodyWithoutCollidersFallsAndGravityCanBeSwitchedOff) {

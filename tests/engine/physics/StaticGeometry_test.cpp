@@ -67,6 +67,20 @@ TEST(StaticGeometryTest, SolidCollidersWithoutADynamicBodyGiveWorldTriangles) {
     EXPECT_FALSE(crateGeometry->IsStaticGeometry());
 }
 
+TEST(StaticGeometryTest, ASceneStillBeingBuiltAlreadyTellsItsStaticGeometry) {
+    World world;
+    world.BeginCreationBatch();
+    GameObject* shelf = Box(world, "Shelf", {0, 1, 0}, {2, 2, 0.5f});
+    GameObject* crate = world.CreateGameObject("Crate");
+    crate->AddComponent<Rigidbody>();
+    Box(world, "Side", {0, 3, 0}, {1, 1, 1}, 0, false, crate->transform());
+    EXPECT_TRUE(shelf->GetComponent<IStaticGeometry>()->IsStaticGeometry());
+    EXPECT_FALSE(crate->transform()->GetChild(0)->gameObject()->GetComponent<IStaticGeometry>()->IsStaticGeometry());
+    world.EndCreationBatch();
+    EXPECT_TRUE(shelf->GetComponent<IStaticGeometry>()->IsStaticGeometry());
+    EXPECT_FALSE(crate->transform()->GetChild(0)->gameObject()->GetComponent<IStaticGeometry>()->IsStaticGeometry());
+}
+
 TEST(StaticGeometryTest, TheDebugViewWritesEveryColliderToAnObjFile) {
     World world;
     Box(world, "Shelf", {0, 1, 0}, {2, 2, 0.5f});
