@@ -1,0 +1,125 @@
+#include "tests/services/GameWorldFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "services/AdvertisingManager.h"
+#include "services/nimbet/AdsManager.h"
+#include "services/nimbet/NimbetAdsManager.h"
+
+namespace shopfloor::testing {
+namespace {
+
+using services::AdNetworkSdk;
+using services::AdOutcome;
+using services::AdvertisingManager;
+using services::RewardedType;
+
+class AdvertisingTest : public GameWorldTest {
+protected:
+    // Advertising started as the game starts it once consent is settled, its networks loaded.
+    AdvertisingManager* StartAds() {
+        ads = world->CreateGameObject("Ads")->AddComponent<AdvertisingManager>();
+        ads->OnRewardedShown.Add([this](RewardedType type, int amount) { shown.emplace_back(type, amount); });
+        ads->OnRewardedFailure.Add([this](RewardedType type) { failed.push_back(type); });
+        ads->InitAds();
+        world->StepFrames(5, 0.02f);
+        EXPECT_TRUE(nimbet::AdsManager::Initialized());
+        return ads;
+    }
+
+    int Shows() {
+        return static_cast<int>(AdNetworkSdk::Get("unity_ads").shows.size() +
+                                AdNetworkSdk::Get("applovin_maxsdk").shows.size());
+    }
+
+    AdvertisingManager* ads = nullptr;
+    std::vector<std::pair<RewardedType, int>> shown;
+    std::vector<RewardedType> failed;
+};
+
+TEST_F(AdvertisingTest, InterstitialsWaitForTheNextMultipleOfCheckoutsAndTheTimePacing) {
+    LoadSavedGame();
+    SetSaved("Checkouts", 25);
+    saver->SaveData();
+    StartAds();
+    EXPECT_EQ(ads->nextChecks, 10);
+    saver->LoadData(false);
+    EXPECT_EQ(ads->nextChecks, 30) << "the next multiple of 10 above the saved 25";
+
+    EXPECT_FALSE(ads->TryShowInterstitial(29));
+    // The first interstitial may show from 60 s after the start only.
+    SetSaved("Checkouts", 30);
+    EXPECT_FALSE(ads->TryShowInterstitial(30));
+    EXPECT_EQ(ads->nextChecks, 30) << "a refused interstitial is asked for again at the next checkout";
+    EXPECT_EQ(Shows(), 0);
+
+    world->StepSeconds(61.0 - engine::Time::time, 0.25f);
+    EXPECT_TRUE(ads->TryShowInterstitial(30));
+    EXPECT_EQ(ads->nextChecks, 40) << "strictly above the saved 30";
+    EXPECT_EQ(Shows(), 1);
+
+    SetSaved("Checkouts", 40);
+    EXPECT_FALSE(ads->TryShowInterstitial(40)) << "each shown one blocks the next for 60 s";
+    world->StepSeconds(61.0, 0.25f);
+    EXPECT_TRUE(ads->TryShowInterstitial(40));
+    EXPECT_EQ(ads->nextChecks, 50);
+}
+
+TEST_F(AdvertisingTest, AWatchedVideoPostponesTheNextInterstitialByAFullDelay) {
+    StartAds();
+    world->StepSeconds(100.0, 0.25f);
+    nimbet::NimbetAdsManager::ResetInterstitialTimer(AdvertisingManager::InterstitialPlacement);
+    EXPECT_FLOAT_EQ(nimbet::NimbetAdsManager::GetInterstitialTimeLeftToShow("gameover"), 60.0f);
+    EXPECT_FALSE(nimbet::NimbetAdsManager::CanShowInterstitial("gameover"));
+    world->StepSeconds(60.0, 0.25f);
+    EXPECT_TRUE(nimbet::NimbetAdsManager::CanShowInterstitial("gameover"));
+    EXPECT_EQ(nimbet::NimbetAdsManager::GetInterstitialTimeLeftToShow("never asked"), -1.0f);
+}
+
+TEST_F(AdvertisingTest, RewardedVideoReportsItsOutcomeWithTheRequest) {
+    struct Case {
+        const char* name;
+        AdOutcome outcome;
+        bool success;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"watched", AdOutcome::Shown, true, "Showing ad, mute audio here, etc."},
+        {"failed while playing", AdOutcome::Failed, false, "Showing ad, mute audio here, etc."},
+        {"no advert to give", AdOutcome::NoneAvailable, false, "Ad wont show"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        ResetOutsideServices();
+        world = std::make_unique<engine::World>();
+        shown.clear();
+        failed.clear();
+        AdNetworkSdk::SetOutcome(c.outcome);
+        StartAds();
+        engine::LogCapture log;
+
+        ads->ShowReawardedVideo(RewardedType::ADDITIONAL_DOLLARS_10, 25);
+        EXPECT_TRUE(log.Contains("Showing rewarded video ADDITIONAL_DOLLARS_10 25"));
+        EXPECT_TRUE(log.Contains(c.line));
+        world->StepFrames(5, 0.02f);
+
+        using Shown = std::vector<std::pair<RewardedType, int>>;
+        EXPECT_EQ(shown, (c.success ? Shown{{RewardedType::ADDITIONAL_DOLLARS_10, 25}} : Shown{}));
+        EXPECT_EQ(failed, c.success ? std::vector<RewardedType>{}
+                                    : std::vector<RewardedType>{RewardedType::ADDITIONAL_DOLLARS_10});
+        EXPECT_EQ(log.Count("Rewarded video failed"), c.success ? 0 : 1);
+    }
+}
+
+TEST_F(AdvertisingTest, TwoOpenRequestsBothReportTheLatest) {
+    StartAds();
+    ads->ShowReawardedVideo(RewardedType::ADDITIONAL_PREMIUM_10, 3);
+    ads->ShowReawardedVideo(RewardedType::SPEED_UP_DEILIVERY, 0);
+    world->StepFrames(5, 0.02f);
+    using Shown = std::vector<std::pair<RewardedType, int>>;
+    EXPECT_EQ(shown, (Shown{{RewardedType::SPEED_UP_DEILIVERY, 0}, {RewardedType::SPEED_UP_DEILIVERY, 0}}));
+}
+
+} // namespace
+} // namespace shopfloor::testing

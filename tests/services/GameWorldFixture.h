@@ -1,0 +1,85 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/DataSaver.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Preferences.h"
+#include "services/consent/ConsentApis.h"
+#include "services/consent/NBT_Usercentrics_Manager.h"
+#include "services/nimbet/Nimbet.h"
+#include "services/outside/AdNetworkSdk.h"
+#include "services/outside/AnalyticsService.h"
+#include "services/outside/AttributionService.h"
+#include "services/outside/ConsentPlatform.h"
+#include "services/outside/SocialSdk.h"
+
+namespace shopfloor::testing {
+
+namespace fs = std::filesystem;
+
+// A fresh start of the application in a world of its own: private data folders, the shipped
+// content, outside services that have seen nothing, and (on request) the saved game loaded.
+class GameWorldTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        root = fs::temp_directory_path() /
+               ("shopfloor-side-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root);
+        engine::Platform::Reset();
+        engine::Platform::SetDataDir(root / "data");
+        engine::Platform::SetCloudDir(root / "cloud");
+        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+        // No cloud synchronisation to wait for: the local save loads at once.
+        engine::Platform::SetNetworkReachable(false);
+        ResetOutsideServices();
+        world = std::make_unique<engine::World>();
+    }
+
+    void TearDown() override {
+        world.reset();
+        ResetOutsideServices();
+        engine::Platform::Reset();
+        fs::remove_all(root);
+    }
+
+    static void ResetOutsideServices() {
+        services::ConsentPlatform::Reset();
+        services::AdNetworkSdk::Reset();
+        services::AnalyticsService::Reset();
+        services::AttributionService::Reset();
+        services::SocialSdk::Reset();
+        services::TenjinConsent::Reset();
+        services::FacebookConsent::Reset();
+        services::NBT_Usercentrics_Manager::ConsentsChanged.Clear();
+        services::NBT_Usercentrics_Manager::InitializedWithError.Clear();
+        nimbet::Nimbet::Reset();
+        DataSaver::OnDataLoaded.Clear();
+    }
+
+    // The saved game as a first start finds it (the shipped initial save), loaded.
+    DataSaver* LoadSavedGame() {
+        saver = world->CreateGameObject("DataSaver")->AddComponent<DataSaver>();
+        saver->StartLoad();
+        saver->LoadData(false);
+        EXPECT_TRUE(saver->IsDataLoaded());
+        return saver;
+    }
+
+    void SetSaved(const char* key, int value) { saver->data.Set("PlayerData", "Player", key, int32_t{value}); }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    DataSaver* saver = nullptr;
+};
+
+} // namespace shopfloor::testing
