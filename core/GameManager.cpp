@@ -1,0 +1,942 @@
+#include "core/GameManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <filesystem>
+
+#include "core/DataSaver.h"
+#include "core/GameDataSO.h"
+#include "core/GameTimeManager.h"
+#include "core/LocalizationManager.h"
+#include "core/SoundEngine.h"
+#include "core/ui/MainUIManager.h"
+#include "engine/content/Registration.h"
+#include "engine/content/Resources.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+#include "engine/core/Task.h"
+#include "engine/core/Time.h"
+#include "engine/localization/Localization.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/render/Volume.h"
+#include "engine/ui/AnimatedView.h"
+#include "engine/ui/Screen.h"
+
+namespace shopfloor {
+
+namespace {
+
+const auto registration =
+    engine::RegisterComponent<GameManager>("GameManager")
+        .Field("_gameData", &GameManager::_gameData)
+        .Field("mainUIManager", &GameManager::mainUIManager)
+        .Field("checkoutsForLevel", &GameManager::checkoutsForLevel)
+        .Field("volume", &GameManager::volume)
+        .Field("volumeProfileDefault", &GameManager::volumeProfileDefault)
+        .Field("volumeProfileTattooing", &GameManager::volumeProfileTattooing)
+        .Field("volumeProfileHairing", &GameManager::volumeProfileHairing)
+        .Field("MainCam", &GameManager::MainCam)
+        .Field("VirtualCams", &GameManager::VirtualCams)
+        .Field("toolCam", &GameManager::toolCam)
+        .Field("playerCam", &GameManager::playerCam)
+        .Method("CofirmWelcomeMessage", &GameManager::CofirmWelcomeMessage)
+        .Method("EndDay", &GameManager::EndDay)
+        .Method("HideMessage", &GameManager::HideMessage)
+        .Method("OnJobCompleted", &GameManager::OnJobCompleted)
+        .Method("OnPlayerExp", &GameManager::OnPlayerExp)
+        .Method("HackStoreLevel", &GameManager::HackStoreLevel)
+        .Method("AddExp", &GameManager::AddExp)
+        .Method("ShowInGame", &GameManager::ShowInGame)
+        .Method("OpenComputer", &GameManager::OpenComputer)
+        .Method("ShowShop", &GameManager::ShowShop)
+        .Method("ShowManagementServices", &GameManager::ShowManagementServices)
+        .Method("ShowTutorial", &GameManager::ShowTutorial)
+        .Method("ShowGDPRFromOptions", &GameManager::ShowGDPRFromOptions)
+        .Method("ShowInterstitial", &GameManager::ShowInterstitial)
+        .Method("SetVolumeProfileHairing", &GameManager::SetVolumeProfileHairing)
+        .Method("SetVolumeProfileTattooing", &GameManager::SetVolumeProfileTattooing)
+        .Method("SpawnTestFurnitureBox", &GameManager::SpawnTestFurnitureBox)
+        .Method("RunTest", &GameManager::RunTest)
+        .Method("SetTargetFrameRate", &GameManager::SetTargetFrameRate);
+
+// 17:9 as a single-precision float: narrower screens get the wider field of view.
+constexpr float WideScreenRatio = 1.8888888f;
+constexpr float NarrowScreenFieldOfView = 70.0f;
+// Losing focus this early (the engine reports focus at app start) saves nothing.
+constexpr double SaveOnFocusLossAfter = 5.0;
+constexpr double MinimumTimeAway = 2.0;
+constexpr int LastInitStep = 24;
+
+std::string GameTimeText() { return FloatText(static_cast<float>(engine::Time::time)); }
+
+DataSaver* Saver(const char* operation) {
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error(std::string("GameManager.") + operation + ": no DataSaver");
+    }
+    return saver;
+}
+
+} // namespace
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// ---- Engine calls ---------------------------------------------------------------------------
+
+void GameManager::Awake() {
+    Singleton<GameManager>::Awake();
+    if (!IsRegisteredInstance()) {
+        return;
+    }
+    SetTargetFrameRate(60);
+    // The consent flow (NBT_Usercentrics_Manager's ConsentsChanged and InitializedWithError, with
+    // the ads and analytics services) subscribes OnGDPRDone here once it is part of the game.
+
+    if (checkoutsForLevel.size() < 2) {
+        engine::Log::Error("GameManager: checkoutsForLevel needs at least two thresholds; the store level cannot rise");
+    } else if (!std::is_sorted(checkoutsForLevel.begin(), checkoutsForLevel.end(), std::less_equal<>())) {
+        engine::Log::Error("GameManager: checkoutsForLevel is not strictly increasing");
+    }
+}
+
+void GameManager::Start() {
+    if (!IsRegisteredInstance()) {
+        return;
+    }
+    const float ratio = static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height);
+    engine::Log::Info("HAs ratio: " + FloatText(ratio) + " " + FloatText(WideScreenRatio));
+    if (ratio <= WideScreenRatio) {
+        engine::Log::Info("Settgin new FOV");
+        for (const auto& cam : VirtualCams) {
+            if (cam) {
+                cam->lens.fieldOfView = NarrowScreenFieldOfView;
+            }
+        }
+        if (toolCam) {
+            toolCam->fieldOfView = NarrowScreenFieldOfView;
+        }
+    }
+
+    dayStateToken_ = GameTimeManager::e_OnDayStateChanged.Add([this](DayStateType type) { OnDayStateChanged(type); });
+    dataLoadedToken_ = DataSaver::OnDataLoaded.Add([this] { HandleDataLoaded(); });
+    // The client manager's OnClientFinished is subscribed to OnClientLeft once the store's
+    // clients are part of the game.
+
+    DataSaver* saver = Saver("Start");
+    if (!saver) {
+        return;
+    }
+    cloudInitToken_ = saver->e_OnCloudSaveInitialized.Add([this](bool success) { OnCloudSaveInitialized(success); });
+    saver->StartLoad();
+}
+
+void GameManager::OnDestroy() {
+    // Every subscription goes with the manager: the static events outlive it.
+    if (DataSaver* saver = DataSaver::Instance(); saver && cloudInitToken_ != 0) {
+        saver->e_OnCloudSaveInitialized.Remove(cloudInitToken_);
+    }
+    if (dataLoadedToken_ != 0) {
+        DataSaver::OnDataLoaded.Remove(dataLoadedToken_);
+    }
+    if (dayStateToken_ != 0) {
+        GameTimeManager::e_OnDayStateChanged.Remove(dayStateToken_);
+    }
+    cloudInitToken_ = dataLoadedToken_ = dayStateToken_ = 0;
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (!IsRegisteredInstance()) {
+        return;
+    }
+    if (hasFocus) {
+        UpdateTimePassed();
+    } else if (engine::Time::time > SaveOnFocusLossAfter) {
+        SaveOnExit();
+    }
+}
+
+// ---- Start-up -------------------------------------------------------------------------------
+
+void GameManager::OnGDPRDone() {
+    if (GDPRCompleted) {
+        return;
+    }
+    engine::Log::Info("GDPR DONE!" + GameTimeText());
+    // Analytics (Initialize), the rewarded-video events (OnRewardedShown, OnRewardedFailure) and
+    // the ads (InitAds) start here once the ads and analytics services are part of the game.
+    GDPRCompleted = true;
+    if (DataSaver* saver = DataSaver::Instance(); saver && saver->dataLoaded) {
+        OnInitializationDone();
+    }
+}
+
+void GameManager::OnCloudSaveInitialized(bool) { StartCoroutine(ScheduledLoadData()); }
+
+engine::Routine GameManager::ScheduledLoadData() {
+    co_await engine::Delay(0.1);
+    if (DataSaver* saver = Saver("LoadData")) {
+        saver->LoadData(false);
+    }
+}
+
+void GameManager::HandleDataLoaded() {
+    if (dataLoaded) {
+        return;
+    }
+    dataLoaded = true;
+    if (SoundEngine* sound = SoundEngine::Instance()) {
+        sound->PlayMusic(MusicType::DEFAULT);
+    }
+    StartCoroutine(ScheduledInitGame());
+}
+
+engine::Routine GameManager::ScheduledInitGame() {
+    engine::Log::Info("Before localization laod " + GameTimeText());
+    co_await engine::Localization::Current().Initialize();
+    engine::Log::Info("After localization laod " + GameTimeText());
+    co_await InitData();
+    co_await engine::NextFrame();
+    if (mainUIManager && mainUIManager->BlackFade) {
+        mainUIManager->BlackFade->Hide();
+    }
+    UpdateUI();
+}
+
+engine::Routine GameManager::InitData() {
+    for (int step = 0; step <= LastInitStep; ++step) {
+        RunInitStep(step);
+        co_await engine::NextFrame();
+    }
+}
+
+void GameManager::RunInitStep(int step) {
+    switch (step) {
+    case 0:
+        // FurnitureManager.Init() (the furniture catalogue), then DesignerJobManager.Init().
+        break;
+    case 1:
+        // The product manager's list of all products, for the computer's pages.
+        break;
+    case 2: // ShopScreen.InitStoreProducts(all products)
+    case 3: // ShopScreen.InitFurnitureProducts(FurnitureManager.AllFurnitureData)
+    case 4: // ShopScreen.InitDecorationsProducts(FurnitureManager.AllDecorationData)
+    case 5: // ShopScreen.InitLicesnes(ProductManager.LicensedProducts)
+    case 6: // ShopScreen.InitPaintWallsLicenses(DesignerJobManager.wallPaintsLicenses)
+    case 7: // ShopScreen.InitFloorTexturesLicenses(DesignerJobManager.floorTexturesLicenses)
+    case 8: // ShopScreen.InitPaintsColors(DesignerJobManager.AllPaintColors)
+    case 9: // ShopScreen.InitFloorTextures(DesignerJobManager.AllFloorTextures)
+    case 10: // ShopScreen.InitFurnitureList(FurnitureManager.AllDecorationData)
+        // The in-store computer's catalogue pages come with the computer screens.
+        break;
+    case 11:
+        // ClientManager.Init(): comes with the store's clients.
+        break;
+    case 12:
+        // Store.UpdateSize(true, false) on the environment's store: comes with the store floor.
+        break;
+    case 13:
+        // FurnitureManager.SpawnInitialFurniture(): the saved shelves, decorations and furniture.
+        break;
+    case 14:
+        // Environment.LoadCardboxes(): the saved cardboxes, with the store's environment.
+        break;
+    case 15:
+        // OrdersManager.InitOrders(): the saved order queue, with the delivery queue.
+        break;
+    case 16:
+        // WorkerManager.Init(): the hired workers, with the workers.
+        break;
+    case 17:
+        // QuestsManager.Init(): comes with the quests.
+        break;
+    case 18:
+        UpdateTimePassed();
+        break;
+    case 19:
+        // StoreServicesManager.Init(): the active store services, with the store services.
+        break;
+    case 20:
+        // ShopScreen.InitServices(the services visible in the list): with the services view.
+        break;
+    case 21:
+        // The store's navigation surface is built here at run time: comes with the store floor.
+        break;
+    case 22:
+        Initialized.Raise();
+        break;
+    case 23:
+        PostInitialized.Raise();
+        break;
+    case 24:
+        DataLoaded = true;
+        // From here the live lists (cardboxes, orders, services) hold what was loaded, so the
+        // focus-loss save and the timed save may write them.
+        if (DataSaver* saver = Saver("InitData")) {
+            saver->SetWorldBuilt(true);
+        }
+        break;
+    default: break;
+    }
+}
+
+void GameManager::UpdateUI() {
+    UpdateDollars();
+    UpdatePremium();
+    HandleStoreLevelIncrease();
+    OnInitializationDone();
+}
+
+void GameManager::OnInitializationDone() {
+    DataSaver* saver = DataSaver::Instance();
+    // The save system's flag, not DataLoaded: consent settling during the build starts the run.
+    if (!GDPRCompleted || !saver || !saver->dataLoaded || !ShouldStart) {
+        return;
+    }
+    ShouldStart = false;
+    if (saver->GetGameRuns() != 0) {
+        ReportCV(1, false);
+        HandleGameStarted(true);
+    } else {
+        ReportCV(0, false);
+        ReportCV(1, false);
+        if (mainUIManager) {
+            mainUIManager->ShowWelcome();
+        } else {
+            engine::Log::Error("GameManager: no MainUIManager to show the welcome screen");
+        }
+    }
+}
+
+void GameManager::HandleGameStarted(bool showTutorial) {
+    if (DataSaver* saver = Saver("HandleGameStarted")) {
+        saver->IncreaseGameRuns();
+    }
+    ShowInGame();
+    if (showTutorial) {
+        StartCoroutine(ScheduledStartTutorial(0.5f));
+    }
+    CheckShowMoreProductsInfo(true);
+}
+
+engine::Routine GameManager::ScheduledStartTutorial(float time) {
+    co_await engine::WaitForSeconds(time);
+    ShowTutorial();
+}
+
+void GameManager::CofirmWelcomeMessage() {
+    if (SoundEngine* sound = SoundEngine::Instance()) {
+        sound->PlayUIClip(UIClipType::CLICK);
+    }
+    if (DataSaver* saver = Saver("CofirmWelcomeMessage")) {
+        ReportDayStart(saver->GetDayNumber());
+    }
+    HandleGameStarted(false);
+    // The controls lesson (ControlsTutorialScreen) is shown here once the tutorial is part of the
+    // game; when it hides itself it calls ShowTutorial.
+}
+
+void GameManager::SaveOnExit() {
+    if (BlockSavingOnLostFocus) {
+        return;
+    }
+    DataSaver* saver = Saver("SaveOnExit");
+    if (!saver) {
+        return;
+    }
+    engine::Log::Info("Saving state on exit " + GameTimeText());
+    saver->SaveExitTime();
+    if (GameTimeManager* clock = GameTimeManager::Instance()) {
+        clock->SaveData(false);
+    }
+    // Environment.SaveData(false) and OrdersManager.SaveData(true) (whose forced save writes the
+    // file) join here with the store floor and the order queue; DataSaver keeps their lists out
+    // until the world is built. Until then the file is written here.
+    saver->SaveData();
+}
+
+void GameManager::UpdateTimePassed() {
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver || !saver->dataLoaded) {
+        return;
+    }
+    engine::Log::Info("Focusing laod close time");
+    const double seconds = engine::Clock::UtcNow().SecondsSince(saver->GetLastCloseTime());
+    if (seconds < MinimumTimeAway) {
+        return;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    engine::Log::Info("Time lasted in seconds: " + std::string(buffer, result.ptr));
+    // OrdersManager.UpdateOrders(seconds) counts the orders down here once the order queue is
+    // part of the game; nothing else advances while the game is away.
+    saver->SaveExitTime();
+}
+
+void GameManager::SetTargetFrameRate(int value) { engine::Time::targetFrameRate = value; }
+
+// ---- Money, experience and store level ------------------------------------------------------
+
+void GameManager::IncreaseDollars(float val, bool showDollarsChange, float extraMultiplier) {
+    engine::Log::Info("IncreaseDollars: " + FloatText(val));
+    if (extraMultiplier != 0.0f) {
+        val *= std::clamp(extraMultiplier + 1.0f, 1.0f, FLT_MAX);
+    }
+    DataSaver* saver = Saver("IncreaseDollars");
+    if (!saver) {
+        return;
+    }
+    saver->IncreaseDollars(val);
+    UpdateDollars();
+    if (showDollarsChange) {
+        ShowDollarsChange(val);
+    }
+    OnMoneyChanged.Raise(val);
+}
+
+void GameManager::DecreaseDollars(float val) {
+    DataSaver* saver = Saver("DecreaseDollars");
+    if (!saver) {
+        return;
+    }
+    const float before = saver->GetDollars();
+    saver->DecreaseDollars(val);
+    // A balance floored at 0 lost what it held, not the whole price.
+    const float taken = saver->GetDollars() > 0.0f ? val : before;
+    UpdateDollars();
+    ShowDollarsChange(-taken);
+}
+
+bool GameManager::HasEnoughDollars(float dollars) {
+    DataSaver* saver = Saver("HasEnoughDollars");
+    return saver && saver->HasEnoughMoney(dollars);
+}
+
+void GameManager::IncreasePremium(int num) {
+    if (DataSaver* saver = Saver("IncreasePremium")) {
+        saver->IncreasePremium(num);
+        UpdatePremium();
+    }
+}
+
+void GameManager::DecreasePremium(int num) {
+    if (DataSaver* saver = Saver("DecreasePremium")) {
+        saver->DecreasePremium(num);
+        UpdatePremium();
+    }
+}
+
+bool GameManager::HasEnoughPremium(int prem) {
+    DataSaver* saver = Saver("HasEnoughPremium");
+    return saver && saver->GetPremium() >= prem;
+}
+
+void GameManager::UpdateDollars() {
+    DataSaver* saver = Saver("UpdateDollars");
+    if (saver && mainUIManager) {
+        mainUIManager->UpdateDollars(saver->GetDollars());
+    }
+}
+
+void GameManager::UpdatePremium() {
+    DataSaver* saver = Saver("UpdatePremium");
+    if (saver && mainUIManager) {
+        mainUIManager->UpdatePremium(saver->GetPremium());
+    }
+}
+
+void GameManager::AddExp(bool save) {
+    if (DataSaver* saver = Saver("AddExp")) {
+        saver->IncreaseExperience(save);
+        HandleStoreLevelIncrease();
+    }
+}
+
+int GameManager::GetCheckoutsForLevel(int ind) const {
+    const auto& t = checkoutsForLevel;
+    const auto n = static_cast<int64_t>(t.size());
+    if (n < 2) {
+        return INT_MAX;
+    }
+    const int64_t step = static_cast<int64_t>(t[n - 1]) - t[n - 2];
+    const int64_t value = t[n - 1] + (static_cast<int64_t>(ind) - n + 1) * step;
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+void GameManager::HandleStoreLevelIncrease() {
+    DataSaver* saver = Saver("HandleStoreLevelIncrease");
+    if (!saver) {
+        return;
+    }
+    if (checkoutsForLevel.size() < 2) {
+        if (!reportedThresholds_) {
+            reportedThresholds_ = true;
+            engine::Log::Error("GameManager: no store-level check without two thresholds in checkoutsForLevel");
+        }
+        return;
+    }
+    auto threshold = [this](int i) {
+        return i < static_cast<int>(checkoutsForLevel.size()) ? checkoutsForLevel[static_cast<size_t>(i)]
+                                                               : GetCheckoutsForLevel(i);
+    };
+    const int level = std::max(saver->GetStoreLevel(), 0);
+    const int experience = saver->GetExperience();
+    const int next = threshold(level);
+    const int prev = level == 0 ? 0 : threshold(level - 1);
+    const float fraction = static_cast<float>(experience - prev) / static_cast<float>(next - prev);
+    if (experience < next) {
+        if (mainUIManager) {
+            mainUIManager->UpdateStoreLevel(level + 1, fraction);
+        }
+        return;
+    }
+    // One step per check: experience past the next threshold is picked up by the next check.
+    saver->IncreaseStoreLevel();
+    StartCoroutine(ScheduledShowNewLevel(0.3f));
+    if (mainUIManager) {
+        mainUIManager->UpdateStoreLevel(level + 1, fraction);
+    }
+    StoreLevelChanged.Raise();
+}
+
+engine::Routine GameManager::ScheduledShowNewLevel(float time) {
+    co_await engine::WaitForSeconds(time);
+    DataSaver* saver = Saver("ScheduledShowNewLevel");
+    if (saver && mainUIManager) {
+        mainUIManager->UpdateStoreLevel(saver->GetStoreLevel() + 1, 0.0f);
+    }
+}
+
+void GameManager::HackStoreLevel() {
+    DataSaver* saver = Saver("HackStoreLevel");
+    if (!saver) {
+        return;
+    }
+    saver->IncreaseStoreLevel();
+    if (mainUIManager) {
+        mainUIManager->UpdateStoreLevel(saver->GetStoreLevel(), 1.0f);
+    }
+    StoreLevelChanged.Raise();
+}
+
+void GameManager::OnCheckoutCompleted(float rawIncome, float income, int productsCount,
+                                      const std::vector<ActionData>* actions) {
+    DataSaver* saver = Saver("OnCheckoutCompleted");
+    if (!saver) {
+        return;
+    }
+    IncreaseDollars(income, true, IncomeBonusMultiplier());
+    OnMoneyEarn.Raise(rawIncome);
+    if (productsCount > 0) {
+        OnProductsSell.Raise(productsCount);
+    }
+    saver->IncreaseCheckouts();
+    saver->IncreaseExperience(true);
+    HideMessage();
+    // The store's first checkout staffed by a hired worker keeps the player's action buttons off;
+    // until the store and its workers are part of the game no checkout is staffed.
+    if (mainUIManager) {
+        mainUIManager->ShowAvailableActions(actions);
+    }
+    HandleStoreLevelIncrease();
+    // The hair-salon mini-game (HairdressingManager.MinigameActive) holds the interstitial back
+    // once it is part of the game.
+    ShowInterstitial();
+    CheckShowMoreProductsInfo(false);
+    OnCheckoutDone.Raise();
+}
+
+void GameManager::OnClaimDoneDesignOrderPayment(float profit, float jobCosts) {
+    DataSaver* saver = Saver("OnClaimDoneDesignOrderPayment");
+    if (!saver) {
+        return;
+    }
+    const float net = profit - jobCosts;
+    if (net > 0.0f) {
+        IncreaseDollars(net, true, IncomeBonusMultiplier());
+    } else if (net < 0.0f) {
+        DecreaseDollars(-net);
+    }
+    OnMoneyEarn.Raise(profit);
+    // DesignerJobManager.OnDesigningOrderRewardClaimed() joins here with the designer jobs.
+    saver->IncreaseDoneDesignsOrdersCount();
+    saver->IncreaseExperience(3, true);
+    HandleStoreLevelIncrease();
+    ShowInterstitial();
+}
+
+void GameManager::OnJobCompleted(float income) {
+    DataSaver* saver = Saver("OnJobCompleted");
+    if (!saver) {
+        return;
+    }
+    IncreaseDollars(income, true, IncomeBonusMultiplier());
+    OnMoneyEarn.Raise(income);
+    saver->IncreaseExperience(true);
+    HideMessage();
+    if (mainUIManager) {
+        mainUIManager->ShowAvailableActions(nullptr);
+    }
+    HandleStoreLevelIncrease();
+    ShowInterstitialWithoutChecks();
+    OnCheckoutDone.Raise();
+}
+
+void GameManager::OnPlayerExp() {
+    if (DataSaver* saver = Saver("OnPlayerExp")) {
+        saver->IncreaseCheckouts();
+        HandleStoreLevelIncrease();
+    }
+}
+
+float GameManager::IncomeBonusMultiplier() const {
+    // PlayerManager.GetIncomeBonusPercentage() / 100 once the income bonus is part of the game;
+    // without an active bonus it is 0, which leaves the income unchanged.
+    return 0.0f;
+}
+
+void GameManager::ShowDollarsChange(float change) {
+    // Each of MainUIManager's CurrencyCounters shows the change pop-up once the HUD counters are
+    // part of the game.
+    engine::Log::Warning("GameManager.ShowDollarsChange: " + FloatText(change) +
+                         " not shown, the currency counters are not built yet");
+}
+
+// ---- Day cycle ------------------------------------------------------------------------------
+
+void GameManager::OnDayStateChanged(DayStateType type) {
+    engine::Log::Info(std::string("Handlign new day state: ") + DayStateName(type));
+    if (type == DayStateType::Day) {
+        engine::Log::Info("Starting new day!");
+        if (!ShouldStart) {
+            // The day that begins: the clock has counted it already, the save not yet.
+            const GameTimeManager* clock = GameTimeManager::Instance();
+            const DataSaver* saver = DataSaver::Instance();
+            if (clock) {
+                ReportDayStart(static_cast<int>(clock->CurrentDayNumber()));
+            } else if (saver) {
+                ReportDayStart(const_cast<DataSaver*>(saver)->GetDayNumber());
+            }
+            // RateMyApp.ShowRateApp() offers the rating prompt here with the settings dialogs.
+        }
+    } else if (!HasShopingClients()) {
+        ShowEndDayButton(true);
+    }
+    CheckShowMoreProductsInfo(true);
+}
+
+void GameManager::OnClientLeft(StoreClient*) {
+    const GameTimeManager* clock = GameTimeManager::Instance();
+    if (clock && clock->CurrentDayState() == DayStateType::Night && !HasShopingClients()) {
+        ShowEndDayButton(true);
+    }
+}
+
+void GameManager::EndDay() {
+    if (endingDay_) {
+        return;
+    }
+    endingDay_ = true;
+    LockInput(true);
+    ShowEndDayButton(false);
+    if (mainUIManager) {
+        mainUIManager->ShowDayEnd();
+    }
+    StartCoroutine(ScheduledStartDay(0.3f));
+}
+
+engine::Routine GameManager::ScheduledStartDay(float time) {
+    co_await engine::WaitForSeconds(time);
+    ShowInGame();
+    if (GameTimeManager* clock = GameTimeManager::Instance()) {
+        clock->HandleNextDay();
+    } else {
+        engine::Log::Error("GameManager: no GameTimeManager to begin the next day");
+    }
+    endingDay_ = false;
+}
+
+bool GameManager::HasShopingClients() const {
+    // ClientManager.HasShopingClients() once the store's clients are part of the game.
+    return false;
+}
+
+void GameManager::ShowEndDayButton(bool flag) {
+    if (mainUIManager) {
+        mainUIManager->ShowEndDayButton(flag);
+    }
+}
+
+// ---- Delays ---------------------------------------------------------------------------------
+
+engine::Routine GameManager::DelayedRoutine(double seconds, int frames, engine::Handle<engine::Object> target,
+                                            bool hasTarget, std::function<void()> action) {
+    if (frames > 0) {
+        co_await engine::WaitFrames(frames);
+    } else {
+        co_await engine::WaitForSeconds(seconds);
+    }
+    if (hasTarget && !target) {
+        co_return;
+    }
+    if (action) {
+        action();
+    }
+}
+
+void GameManager::DelayedAction(float delay, std::function<void()> action) {
+    StartCoroutine(DelayedRoutine(delay, 0, {}, false, std::move(action)));
+}
+
+void GameManager::DelayedAction(float delay, const engine::Object* target, std::function<void()> action) {
+    StartCoroutine(DelayedRoutine(delay, 0, const_cast<engine::Object*>(target), true, std::move(action)));
+}
+
+void GameManager::DelayedFrameAction(int frameCount, std::function<void()> action) {
+    if (frameCount <= 0) {
+        if (action) {
+            action();
+        }
+        return;
+    }
+    StartCoroutine(DelayedRoutine(0.0, frameCount, {}, false, std::move(action)));
+}
+
+void GameManager::DelayedFrameAction(int frameCount, const engine::Object* target, std::function<void()> action) {
+    if (frameCount <= 0) {
+        if (action && engine::IsLive(target)) {
+            action();
+        }
+        return;
+    }
+    StartCoroutine(DelayedRoutine(0.0, frameCount, const_cast<engine::Object*>(target), true, std::move(action)));
+}
+
+// ---- Screens and messages -------------------------------------------------------------------
+
+void GameManager::LockInput(bool locked) {
+    // InteractionSystem.LockInput(locked) once the interaction system is part of the game.
+    engine::Log::Warning(std::string("GameManager.LockInput: input ") + (locked ? "lock" : "unlock") +
+                         " skipped, the interaction system is not built yet");
+}
+
+void GameManager::ShowInGame() {
+    LockInput(false);
+    if (mainUIManager) {
+        mainUIManager->ShowInGame();
+    }
+}
+
+void GameManager::OpenComputer() {
+    LockInput(true);
+    if (mainUIManager) {
+        mainUIManager->ShowComputerScreen();
+    }
+}
+
+void GameManager::ShowShop() {
+    if (mainUIManager) {
+        mainUIManager->ShowComputerScreen();
+    }
+}
+
+void GameManager::ShowManagementServices() {
+    if (mainUIManager) {
+        mainUIManager->ShowManagementScreen(4);
+    }
+}
+
+void GameManager::ShowPriceChangeLabel(ProductData* pd) {
+    LockInput(true);
+    if (mainUIManager) {
+        mainUIManager->ShowPriceChange(pd);
+    }
+    ShowSetPriceHint();
+}
+
+void GameManager::ShowEditHairstylePriceChangeLabel(salon::HairstyleData* pd, std::function<void()> onChanged) {
+    LockInput(true);
+    if (mainUIManager) {
+        mainUIManager->ShowEditHairstylePriceChange(pd, std::move(onChanged));
+    }
+    ShowSetPriceHint();
+}
+
+void GameManager::ShowPriceRoomChangeLabel(hotel::HotelRoom* hotelRoom) {
+    LockInput(true);
+    if (mainUIManager) {
+        mainUIManager->ShowPriceRoomChange(hotelRoom);
+    }
+    ShowSetPriceHint();
+}
+
+void GameManager::ShowSetPriceHint() {
+    // TutorialManager.ShowInitialInteractionHint(SetPriceUseSlider, false) shows the first-time
+    // slider hint once the tutorial is part of the game; without a hint the old one goes.
+    HideMessage();
+}
+
+void GameManager::ShowErrorMessage(const std::string& lab, bool left, float time) {
+    if (mainUIManager) {
+        mainUIManager->ShowErrorMessage(lab, left, time);
+    }
+}
+
+void GameManager::ShowInfoMessage(const std::string& lab, const std::string& extraLabel, bool left) {
+    if (mainUIManager) {
+        mainUIManager->ShowInteractionInfo(lab, extraLabel, left);
+    }
+}
+
+void GameManager::HideMessage() {
+    if (mainUIManager) {
+        mainUIManager->HideInteractionInfo();
+    }
+}
+
+void GameManager::ShowTutorialMessage(const std::string& title, const std::string& lab) {
+    if (mainUIManager) {
+        mainUIManager->ShowTutorialMessage(title, lab);
+    }
+}
+
+void GameManager::ShowTutorial() {
+    // TutorialManager.ShowTutorial() once the tutorial is part of the game.
+}
+
+void GameManager::ShowGDPRFromOptions() {
+    // Subscribes OnGDPRChanged (once) to NBT_Usercentrics_Manager's ConsentsChanged and opens its
+    // privacy settings (ShowPrivacy) once the consent flow is part of the game.
+}
+
+void GameManager::OnGDPRChanged() { OnAnalyticsAdsConsentChanged.Raise(); }
+
+std::optional<std::string> GameManager::StoreStatusHintKey(bool openShopInfo) const {
+    const GameTimeManager* clock = GameTimeManager::Instance();
+    if (clock && clock->CurrentDayState() == DayStateType::Night) {
+        return "HINT_NO_NEW_CUSTOMERS";
+    }
+    // Store.opened once the store floor is part of the game; until then the store is closed.
+    const bool storeOpened = false;
+    if (!storeOpened) {
+        DataSaver* saver = DataSaver::Instance();
+        if (!saver || saver->GetTutorialStep() < 10) {
+            return std::nullopt;
+        }
+        return "HINT_STORE_CLOSED";
+    }
+    // Environment.AreMoreProductsToCheckout() once the store's environment is part of the game.
+    const bool moreProducts = false;
+    if (moreProducts) {
+        if (!openShopInfo) {
+            return std::nullopt;
+        }
+        return "HINT_STORE_OPEN";
+    }
+    engine::Log::Info("Showing no more products info");
+    return "HINT_ALL_PRODUCTS_SOLD";
+}
+
+void GameManager::CheckShowMoreProductsInfo(bool openShopInfo) {
+    // With openShopInfo, InteractionSystem.ResetForNewMessage() clears the interaction system's
+    // message state first once the interaction system is part of the game.
+    if (const auto key = StoreStatusHintKey(openShopInfo)) {
+        ShowInfoMessage(GetLocalizedHint(*key), "", false);
+    }
+}
+
+std::string GameManager::GetLocalizedHint(const std::string& key) { return LocalizationManager::GetLocalizedString(key); }
+
+// ---- Ads ------------------------------------------------------------------------------------
+
+void GameManager::ReportCV(int, bool) {
+    // AnalyticsManager.ReportCV(val, always) once the analytics service is part of the game.
+}
+
+void GameManager::ReportDayStart(int ord) {
+    // AnalyticsManager.ReportDayStart(ord) once the analytics service is part of the game.
+    engine::Log::Warning("GameManager: day start " + std::to_string(ord) +
+                         " not reported, the analytics service is not built yet");
+}
+
+void GameManager::ShowRewarded(services::RewardedType, int) {
+    // AdvertisingManager.ShowReawardedVideo(type, todouble) once the ads service is part of the game.
+}
+
+void GameManager::OnRewardedSuccess(services::RewardedType type, int val) {
+    // NimbetAdsManager.ResetInterstitialTimer("gameover") postpones the next interstitial first,
+    // once the ads library is part of the game.
+    switch (static_cast<int>(type)) {
+    case 0: // SPEED_UP_DEILIVERY: OrdersManager.SpeedUpCurrentOrder(), with the delivery queue.
+        break;
+    case 1: // ADDITIONAL_DOLLARS_10
+        IncreaseDollars(static_cast<float>(val), true, 0.0f);
+        break;
+    case 2: // ADDITIONAL_PREMIUM_10
+        IncreasePremium(val);
+        break;
+    case 3: // AUTO_CLEAN_ROOM: the auto-clean-room screen's OnAdCompleted(), with the hotel.
+        break;
+    case 4: // AUTOMATICALLY_PAINT_WALLS: DesignerJobManager.WatchAdSuccess(true), with the designer jobs.
+        break;
+    case 5: // AUTOMATICALLY_CHANGE_FLOORS: DesignerJobManager.WatchAdSuccess(false).
+        break;
+    default: break;
+    }
+}
+
+void GameManager::OnRewardedFailed(services::RewardedType) {}
+
+void GameManager::ShowInterstitial() {
+    // AdvertisingManager.TryShowInterstitial(saved checkouts) once the ads service is part of the game.
+}
+
+void GameManager::ShowInterstitialWithoutChecks() {
+    // AdvertisingManager.TryShowInterstitial() once the ads service is part of the game.
+}
+
+// ---- Post-processing ------------------------------------------------------------------------
+
+std::shared_ptr<engine::VolumeProfile> GameManager::Profile(const std::string& path,
+                                                            std::shared_ptr<engine::VolumeProfile>& cache) {
+    if (!cache && !path.empty()) {
+        cache = engine::VolumeProfile::LoadFromFile((engine::Resources::ContentRoot() / path).string());
+    }
+    return cache;
+}
+
+void GameManager::SetVolumeProfile(const std::shared_ptr<engine::VolumeProfile>& profile) {
+    if (!volume) {
+        engine::Log::Warning("GameManager: no post-processing volume to change the look of");
+        return;
+    }
+    if (!profile) {
+        engine::Log::Warning("GameManager: the post-processing profile is missing; the look stays");
+        return;
+    }
+    volume->sharedProfile = profile;
+}
+
+void GameManager::SetVolumeProfileHairing(bool v) {
+    SetVolumeProfile(v ? Profile(volumeProfileHairing, profileHairing_) : Profile(volumeProfileDefault, profileDefault_));
+}
+
+void GameManager::SetVolumeProfileTattooing(bool v) {
+    SetVolumeProfile(v ? Profile(volumeProfileTattooing, profileTattooing_)
+                       : Profile(volumeProfileDefault, profileDefault_));
+}
+
+// ---- Other ----------------------------------------------------------------------------------
+
+void GameManager::SpawnTestFurnitureBox(int) {
+    // Environment.SpawnSingleCardbox(FurnitureManager.AllFurnitureData[ind]) once the store's
+    // environment and the furniture catalogue are part of the game.
+}
+
+} // namespace shopfloor
