@@ -1,0 +1,34 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace shopfloor {
+
+class CartEntry;
+class GeneralProduct;
+class StoreCart;
+
+// Where the catalogue reaches the parts built on top of it: the computer's shop screen, the
+// delivery queue and analytics. Each part sets its link when it starts and clears it when it goes;
+// while a link is unset its step is skipped (the delivery queue's with a log line, since a paid
+// cart then delivers nothing).
+struct CatalogueLinks {
+    // A product licence was unlocked: the shop screen refreshes its store-product and vehicle
+    // grids with the licence's items, and its furniture grid.
+    static inline std::function<void(const std::vector<GeneralProduct*>& licensedItems)> RefreshLicensedProducts;
+    // The cart changed or was replaced: the product grid's footer shows its count and total.
+    static inline std::function<void(const StoreCart& cart)> UpdateCartValue;
+    // A paid cart's entries join the delivery queue.
+    static inline std::function<void(const std::vector<CartEntry>& entries)> AddOrders;
+    // A product licence was bought (its id).
+    static inline std::function<void(int licenseId)> ReportProductLicense;
+
+    static void Clear() {
+        RefreshLicensedProducts = nullptr;
+        UpdateCartValue = nullptr;
+        AddOrders = nullptr;
+        ReportProductLicense = nullptr;
+    }
+};
+
+} // namespace shopfloor

@@ -1,0 +1,46 @@
+#include "core/ProductLicenseData.h"
+
+#include "core/CatalogueLinks.h"
+#include "core/DataSaver.h"
+#include "core/ProductManager.h"
+#include "engine/content/Registration.h"
+#include "engine/core/Log.h"
+
+namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterDataAsset<ProductLicenseData>("ProductLicenseData").Base<LicenseData>();
+
+DataSaver* Saver(const ProductLicenseData& license, const char* what) {
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("License " + std::to_string(license.LicenseId()) + ": no DataSaver to " + what);
+    }
+    return saver;
+}
+} // namespace
+
+bool ProductLicenseData::IsUnlocked() const {
+    DataSaver* saver = Saver(*this, "read the unlocked licences");
+    return saver && saver->IsLicenseUnlocked(LicenseId());
+}
+
+void ProductLicenseData::SetUnlocked() {
+    if (DataSaver* saver = Saver(*this, "save the unlocked licences")) {
+        saver->SetLicenseUnlocked(LicenseId());
+    }
+}
+
+void ProductLicenseData::Unlock() {
+    ProductManager* manager = ProductManager::Instance();
+    if (!manager) {
+        engine::Log::Error("License " + std::to_string(LicenseId()) + ": no ProductManager to unlock it");
+        return;
+    }
+    manager->UnlockLicense(*this);
+    if (CatalogueLinks::ReportProductLicense) {
+        CatalogueLinks::ReportProductLicense(LicenseId());
+    }
+}
+
+} // namespace shopfloor

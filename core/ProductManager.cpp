@@ -1,0 +1,170 @@
+#include "core/ProductManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/CatalogueLinks.h"
+#include "core/DataSaver.h"
+#include "core/GunProductData.h"
+#include "core/ProductData.h"
+#include "core/ProductLicenseData.h"
+#include "core/StoreCart.h"
+#include "engine/content/Registration.h"
+#include "engine/core/Log.h"
+
+namespace shopfloor {
+
+namespace {
+const auto registration =
+    engine::RegisterComponent<ProductManager>("ProductManager")
+        .Field("LicensedProducts", &ProductManager::LicensedProducts)
+        .Field("AddRigidbodyOnShopProductInCheckout", &ProductManager::AddRigidbodyOnShopProductInCheckout)
+        .Field("AddRigidbodyOnShopProductForceValue", &ProductManager::AddRigidbodyOnShopProductForceValue)
+        .Field("AddRigidbodyOnShopProductTorqueValue", &ProductManager::AddRigidbodyOnShopProductTorqueValue);
+
+// Licences list store products only; anything else is a content fault, reported once (when the
+// lookup is built) and left out.
+ProductData* AsProduct(const ProductLicenseData& license, GeneralProduct* item, bool report) {
+    auto* product = dynamic_cast<ProductData*>(item);
+    if (!product && report) {
+        auto where = [](const engine::DataAsset& asset) {
+            return asset.AssetPath().empty() ? std::string() : " (" + asset.AssetPath() + ")";
+        };
+        const std::string what = item ? "item " + std::to_string(item->productId) + where(*item) : "nothing";
+        engine::Log::Error("ProductManager: licence " + std::to_string(license.LicenseId()) + where(license) + " lists " +
+                           what + ", which is no store product; left out");
+    }
+    return product;
+}
+} // namespace
+
+ProductManager::ProductManager() = default;
+ProductManager::~ProductManager() = default;
+
+void ProductManager::Awake() {
+    Singleton<ProductManager>::Awake();
+    if (!IsRegisteredInstance()) {
+        return;
+    }
+    productMap.clear();
+    for (ProductLicenseData* license : LicensedProducts) {
+        if (!license) {
+            continue;
+        }
+        for (GeneralProduct* item : license->licensedProducts) {
+            if (ProductData* product = AsProduct(*license, item, true)) {
+                productMap.try_emplace(product->productId, product);
+            }
+        }
+    }
+}
+
+ProductData* ProductManager::GetProductData(int id) const {
+    auto it = productMap.find(id);
+    if (it == productMap.end()) {
+        engine::Log::Warning("ProductManager: no product with id " + std::to_string(id));
+        return nullptr;
+    }
+    return it->second;
+}
+
+const std::vector<ProductData*>& ProductManager::GetAllProducts() {
+    if (allProducts.empty()) {
+        allProducts = GetAllProductsPriv();
+    }
+    return allProducts;
+}
+
+std::vector<ProductData*> ProductManager::GetAllProductsPriv() {
+    std::vector<ProductData*> products;
+    for (ProductLicenseData* license : LicensedProducts) {
+        if (!license) {
+            continue;
+        }
+        for (GeneralProduct* item : license->licensedProducts) {
+            if (ProductData* product = AsProduct(*license, item, false)) {
+                product->productLicense = license;
+                products.push_back(product);
+            }
+        }
+    }
+    return products;
+}
+
+const std::vector<ProductData*>& ProductManager::GetProductsSorted() {
+    GetAllProducts();
+    if (!sorted_) {
+        sorted_ = true;
+        productSorted = allProducts;
+        std::stable_sort(productSorted.begin(), productSorted.end(), [](const ProductData* a, const ProductData* b) {
+            return a->productLicense->requiredStoreLevel < b->productLicense->requiredStoreLevel;
+        });
+    }
+    return productSorted;
+}
+
+const std::vector<GunProductData*>& ProductManager::GetAllGunProducts() {
+    GetAllProducts();
+    if (!gunsListed_) {
+        gunsListed_ = true;
+        for (ProductData* product : allProducts) {
+            if (auto* gun = dynamic_cast<GunProductData*>(product)) {
+                allGunProducts.push_back(gun);
+            }
+        }
+    }
+    return allGunProducts;
+}
+
+void ProductManager::UnlockLicense(ProductLicenseData& license) {
+    license.SetUnlocked();
+    const std::vector<GeneralProduct*> items = license.licensedProducts;
+    if (CatalogueLinks::RefreshLicensedProducts) {
+        CatalogueLinks::RefreshLicensedProducts(items);
+    }
+    OnNewLicenseBought.Raise(license);
+}
+
+void ProductManager::InitCart() { cart = std::make_unique<StoreCart>(); }
+
+void ProductManager::AddToCart(GeneralProduct* item, int amount) {
+    if (!cart) {
+        engine::Log::Error("ProductManager: no cart to add to; the computer's product page makes one");
+        return;
+    }
+    cart->AddToCart(item, amount);
+    UpdateCartValue();
+}
+
+bool ProductManager::CanBuyCurrentCart() const {
+    DataSaver* saver = DataSaver::Instance();
+    return cart && saver && saver->HasEnoughMoney(cart->GetPrice());
+}
+
+void ProductManager::BuyCurrentCart() {
+    if (!cart) {
+        engine::Log::Error("ProductManager: no cart to buy");
+        return;
+    }
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("ProductManager: no DataSaver to pay for the cart");
+        return;
+    }
+    saver->DecreaseDollars(cart->GetPrice());
+    cart->ConfirmNewOrders();
+    ClearCurrentCart();
+}
+
+void ProductManager::ClearCurrentCart() {
+    cart = std::make_unique<StoreCart>();
+    UpdateCartValue();
+}
+
+void ProductManager::UpdateCartValue() const {
+    if (CatalogueLinks::UpdateCartValue) {
+        CatalogueLinks::UpdateCartValue(*cart);
+    }
+}
+
+} // namespace shopfloor
