@@ -5,6 +5,7 @@
 
 #include "core/CatalogueLinks.h"
 #include "core/DataSaver.h"
+#include "core/GameManager.h"
 #include "core/GunProductData.h"
 #include "core/ProductData.h"
 #include "core/ProductLicenseData.h"
@@ -146,12 +147,12 @@ void ProductManager::BuyCurrentCart() {
         engine::Log::Error("ProductManager: no cart to buy");
         return;
     }
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Error("ProductManager: no DataSaver to pay for the cart");
+    GameManager* game = GameManager::Instance();
+    if (!game) {
+        engine::Log::Error("ProductManager: no GameManager to pay for the cart");
         return;
     }
-    saver->DecreaseDollars(cart->GetPrice());
+    game->DecreaseDollars(cart->GetPrice());
     cart->ConfirmNewOrders();
     ClearCurrentCart();
 }

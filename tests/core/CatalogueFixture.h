@@ -7,6 +7,7 @@
 
 #include "core/CatalogueLinks.h"
 #include "core/FurnitureData.h"
+#include "core/GameManager.h"
 #include "core/ProductData.h"
 #include "core/ProductLicenseData.h"
 #include "core/ProductManager.h"

@@ -10,7 +10,15 @@
 namespace shopfloor::testing {
 namespace {
 
-using ProductManagerTest = CatalogueTest;
+class ProductManagerTest : public CatalogueTest {
+public:
+    // Money is paid through the game manager (not started here: the save is already loaded).
+    void AddGameManager() {
+        world->BeginCreationBatch();
+        world->CreateGameObject("GameManager")->AddComponent<GameManager>()->checkoutsForLevel = {10, 25, 45};
+        world->EndCreationBatch();
+    }
+};
 
 TEST_F(ProductManagerTest, LookupKeepsTheFirstLicenceAndTheListTheLaterOne) {
     ProductData& p7 = Product(7);
@@ -129,6 +137,7 @@ TEST_F(ProductManagerTest, TheCartMergesItemsAndIsPaidIntoOrders) {
     shelf.unitPrice = 25.0f;
     shelf.boxNumber = 1;
     ProductManager* manager = Manager({&License(0, 0, {&milk})});
+    AddGameManager();
 
     int footerUpdates = 0;
     CatalogueLinks::UpdateCartValue = [&](const StoreCart&) { ++footerUpdates; };
@@ -183,10 +192,15 @@ TEST_F(ProductManagerTest, WithoutACartOrAQueueTheStepsAreLogged) {
     manager->BuyCurrentCart();
     EXPECT_TRUE(log.Contains("ProductManager: no cart to add to"));
     EXPECT_TRUE(log.Contains("ProductManager: no cart to buy"));
-    EXPECT_FLOAT_EQ(saver->GetDollars(), 100.0f);
 
     manager->InitCart();
     manager->AddToCart(&milk, 1);
+    manager->BuyCurrentCart();
+    EXPECT_TRUE(log.Contains("ProductManager: no GameManager to pay for the cart"));
+    EXPECT_EQ(manager->GetStoreCart()->entries.size(), 1u); // nothing paid, nothing ordered
+    EXPECT_FLOAT_EQ(saver->GetDollars(), 100.0f);
+
+    AddGameManager();
     manager->BuyCurrentCart();
     EXPECT_TRUE(log.Contains("StoreCart: no delivery queue takes the 1 orders"));
     EXPECT_FLOAT_EQ(saver->GetDollars(), 99.0f);
