@@ -10,10 +10,10 @@
 #include "core/GameDataSO.h"
 #include "core/GameTimeManager.h"
 #include "core/LocalizationManager.h"
+#include "core/ProductManager.h"
 #include "core/SoundEngine.h"
 #include "core/ui/MainUIManager.h"
 #include "engine/content/Registration.h"
-#include "engine/content/Resources.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Task.h"
@@ -24,6 +24,16 @@
 #include "engine/render/Volume.h"
 #include "engine/ui/AnimatedView.h"
 #include "engine/ui/Screen.h"
+#include "services/AdvertisingManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/consent/NBT_Usercentrics_Manager.h"
+#include "services/nimbet/NimbetAdsManager.h"
+
+namespace engine {
+// Profiles are authored by content path; the render module reads them.
+template <>
+const FieldCodec& CodecOf<std::shared_ptr<VolumeProfile>>();
+} // namespace engine
 
 namespace shopfloor {
 
@@ -96,8 +106,9 @@ void GameManager::Awake() {
         return;
     }
     SetTargetFrameRate(60);
-    // The consent flow (NBT_Usercentrics_Manager's ConsentsChanged and InitializedWithError, with
-    // the ads and analytics services) subscribes OnGDPRDone here once it is part of the game.
+    // Whichever comes first: the choices were applied, or the consent platform failed.
+    consentsChangedToken_ = services::NBT_Usercentrics_Manager::ConsentsChanged.Add([this] { OnGDPRDone(); });
+    consentErrorToken_ = services::NBT_Usercentrics_Manager::InitializedWithError.Add([this] { OnGDPRDone(); });
 
     if (checkoutsForLevel.size() < 2) {
         engine::Log::Error("GameManager: checkoutsForLevel needs at least two thresholds; the store level cannot rise");
@@ -149,6 +160,15 @@ void GameManager::OnDestroy() {
         GameTimeManager::e_OnDayStateChanged.Remove(dayStateToken_);
     }
     cloudInitToken_ = dataLoadedToken_ = dayStateToken_ = 0;
+    UnsubscribeConsent();
+    if (gdprChangedToken_ != 0) {
+        services::NBT_Usercentrics_Manager::ConsentsChanged.Remove(gdprChangedToken_);
+        gdprChangedToken_ = 0;
+    }
+    if (ads_) {
+        ads_->OnRewardedShown.Remove(rewardedShownToken_);
+        ads_->OnRewardedFailure.Remove(rewardedFailureToken_);
+    }
 }
 
 void GameManager::OnApplicationFocus(bool hasFocus) {
@@ -164,13 +184,31 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 
 // ---- Start-up -------------------------------------------------------------------------------
 
+void GameManager::UnsubscribeConsent() {
+    services::NBT_Usercentrics_Manager::ConsentsChanged.Remove(consentsChangedToken_);
+    services::NBT_Usercentrics_Manager::InitializedWithError.Remove(consentErrorToken_);
+    consentsChangedToken_ = consentErrorToken_ = 0;
+}
+
 void GameManager::OnGDPRDone() {
+    UnsubscribeConsent();
     if (GDPRCompleted) {
         return;
     }
     engine::Log::Info("GDPR DONE!" + GameTimeText());
-    // Analytics (Initialize), the rewarded-video events (OnRewardedShown, OnRewardedFailure) and
-    // the ads (InitAds) start here once the ads and analytics services are part of the game.
+    if (services::AnalyticsManager* analytics = services::AnalyticsManager::Instance()) {
+        analytics->Initialize();
+    } else {
+        engine::Log::Warning("GameManager: no AnalyticsManager to start");
+    }
+    if (services::AdvertisingManager* ads = services::AdvertisingManager::Instance()) {
+        ads_ = ads;
+        rewardedShownToken_ = ads->OnRewardedShown.Add([this](services::RewardedType type, int val) { OnRewardedSuccess(type, val); });
+        rewardedFailureToken_ = ads->OnRewardedFailure.Add([this](services::RewardedType type) { OnRewardedFailed(type); });
+        ads->InitAds();
+    } else {
+        engine::Log::Warning("GameManager: no AdvertisingManager to start");
+    }
     GDPRCompleted = true;
     if (DataSaver* saver = DataSaver::Instance(); saver && saver->dataLoaded) {
         OnInitializationDone();
@@ -222,7 +260,12 @@ void GameManager::RunInitStep(int step) {
         // FurnitureManager.Init() (the furniture catalogue), then DesignerJobManager.Init().
         break;
     case 1:
-        // The product manager's list of all products, for the computer's pages.
+        // Built on first use and kept by the product manager; the computer's pages take it.
+        if (ProductManager* products = ProductManager::Instance()) {
+            products->GetAllProducts();
+        } else {
+            engine::Log::Error("GameManager: no ProductManager to list the products");
+        }
         break;
     case 2: // ShopScreen.InitStoreProducts(all products)
     case 3: // ShopScreen.InitFurnitureProducts(FurnitureManager.AllFurnitureData)
@@ -811,8 +854,13 @@ void GameManager::ShowTutorial() {
 }
 
 void GameManager::ShowGDPRFromOptions() {
-    // Subscribes OnGDPRChanged (once) to NBT_Usercentrics_Manager's ConsentsChanged and opens its
-    // privacy settings (ShowPrivacy) once the consent flow is part of the game.
+    services::NBT_Usercentrics_Manager::ConsentsChanged.Remove(gdprChangedToken_);
+    gdprChangedToken_ = services::NBT_Usercentrics_Manager::ConsentsChanged.Add([this] { OnGDPRChanged(); });
+    if (services::NBT_Usercentrics_Manager* consent = services::NBT_Usercentrics_Manager::Instance()) {
+        consent->ShowPrivacy();
+    } else {
+        engine::Log::Warning("GameManager: no consent manager to show the privacy settings");
+    }
 }
 
 void GameManager::OnGDPRChanged() { OnAnalyticsAdsConsentChanged.Raise(); }
@@ -855,61 +903,56 @@ std::string GameManager::GetLocalizedHint(const std::string& key) { return Local
 
 // ---- Ads ------------------------------------------------------------------------------------
 
-void GameManager::ReportCV(int, bool) {
-    // AnalyticsManager.ReportCV(val, always) once the analytics service is part of the game.
-}
+void GameManager::ReportCV(int val, bool always) { services::AnalyticsManager::ReportCV(val, always); }
 
-void GameManager::ReportDayStart(int ord) {
-    // AnalyticsManager.ReportDayStart(ord) once the analytics service is part of the game.
-    engine::Log::Warning("GameManager: day start " + std::to_string(ord) +
-                         " not reported, the analytics service is not built yet");
-}
+void GameManager::ReportDayStart(int ord) { services::AnalyticsManager::ReportDayStart(ord); }
 
-void GameManager::ShowRewarded(services::RewardedType, int) {
-    // AdvertisingManager.ShowReawardedVideo(type, todouble) once the ads service is part of the game.
+void GameManager::ShowRewarded(services::RewardedType type, int todouble) {
+    if (services::AdvertisingManager* ads = services::AdvertisingManager::Instance()) {
+        ads->ShowReawardedVideo(type, todouble);
+    } else {
+        engine::Log::Warning("GameManager: no AdvertisingManager to show a rewarded video");
+    }
 }
 
 void GameManager::OnRewardedSuccess(services::RewardedType type, int val) {
-    // NimbetAdsManager.ResetInterstitialTimer("gameover") postpones the next interstitial first,
-    // once the ads library is part of the game.
-    switch (static_cast<int>(type)) {
-    case 0: // SPEED_UP_DEILIVERY: OrdersManager.SpeedUpCurrentOrder(), with the delivery queue.
+    // A rewarded video pushes the next interstitial back by a full delay.
+    nimbet::NimbetAdsManager::ResetInterstitialTimer(services::AdvertisingManager::InterstitialPlacement);
+    switch (type) {
+    case services::RewardedType::SPEED_UP_DEILIVERY:
+        // OrdersManager.SpeedUpCurrentOrder() once the delivery queue is part of the game.
         break;
-    case 1: // ADDITIONAL_DOLLARS_10
-        IncreaseDollars(static_cast<float>(val), true, 0.0f);
+    case services::RewardedType::ADDITIONAL_DOLLARS_10: IncreaseDollars(static_cast<float>(val), true, 0.0f); break;
+    case services::RewardedType::ADDITIONAL_PREMIUM_10: IncreasePremium(val); break;
+    case services::RewardedType::AUTO_CLEAN_ROOM:
+        // The auto-clean-room screen's OnAdCompleted() once the hotel is part of the game.
         break;
-    case 2: // ADDITIONAL_PREMIUM_10
-        IncreasePremium(val);
+    case services::RewardedType::AUTOMATICALLY_PAINT_WALLS:
+        // DesignerJobManager.WatchAdSuccess(true) once the designer jobs are part of the game.
         break;
-    case 3: // AUTO_CLEAN_ROOM: the auto-clean-room screen's OnAdCompleted(), with the hotel.
+    case services::RewardedType::AUTOMATICALLY_CHANGE_FLOORS:
+        // DesignerJobManager.WatchAdSuccess(false).
         break;
-    case 4: // AUTOMATICALLY_PAINT_WALLS: DesignerJobManager.WatchAdSuccess(true), with the designer jobs.
-        break;
-    case 5: // AUTOMATICALLY_CHANGE_FLOORS: DesignerJobManager.WatchAdSuccess(false).
-        break;
-    default: break;
     }
 }
 
 void GameManager::OnRewardedFailed(services::RewardedType) {}
 
 void GameManager::ShowInterstitial() {
-    // AdvertisingManager.TryShowInterstitial(saved checkouts) once the ads service is part of the game.
+    services::AdvertisingManager* ads = services::AdvertisingManager::Instance();
+    DataSaver* saver = DataSaver::Instance();
+    if (ads && saver) {
+        ads->TryShowInterstitial(saver->GetCheckouts());
+    }
 }
 
 void GameManager::ShowInterstitialWithoutChecks() {
-    // AdvertisingManager.TryShowInterstitial() once the ads service is part of the game.
+    if (services::AdvertisingManager* ads = services::AdvertisingManager::Instance()) {
+        ads->TryShowInterstitial();
+    }
 }
 
 // ---- Post-processing ------------------------------------------------------------------------
-
-std::shared_ptr<engine::VolumeProfile> GameManager::Profile(const std::string& path,
-                                                            std::shared_ptr<engine::VolumeProfile>& cache) {
-    if (!cache && !path.empty()) {
-        cache = engine::VolumeProfile::LoadFromFile((engine::Resources::ContentRoot() / path).string());
-    }
-    return cache;
-}
 
 void GameManager::SetVolumeProfile(const std::shared_ptr<engine::VolumeProfile>& profile) {
     if (!volume) {
@@ -923,13 +966,10 @@ void GameManager::SetVolumeProfile(const std::shared_ptr<engine::VolumeProfile>&
     volume->sharedProfile = profile;
 }
 
-void GameManager::SetVolumeProfileHairing(bool v) {
-    SetVolumeProfile(v ? Profile(volumeProfileHairing, profileHairing_) : Profile(volumeProfileDefault, profileDefault_));
-}
+void GameManager::SetVolumeProfileHairing(bool v) { SetVolumeProfile(v ? volumeProfileHairing : volumeProfileDefault); }
 
 void GameManager::SetVolumeProfileTattooing(bool v) {
-    SetVolumeProfile(v ? Profile(volumeProfileTattooing, profileTattooing_)
-                       : Profile(volumeProfileDefault, profileDefault_));
+    SetVolumeProfile(v ? volumeProfileTattooing : volumeProfileDefault);
 }
 
 // ---- Other ----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "services/RewardedType.h"
 
 namespace engine {
 class Camera;
@@ -35,7 +36,7 @@ namespace salon {
 class HairstyleData;
 }
 namespace services {
-enum class RewardedType;
+class AdvertisingManager;
 }
 
 // Shortest text that reads back as the same float, as the game's log lines print numbers.
@@ -78,10 +79,9 @@ public:
     // increasing, at least two entries); past the end the last step repeats.
     std::vector<int32_t> checkoutsForLevel;
     engine::Handle<engine::Volume> volume;
-    // Post-processing profiles, by content path.
-    std::string volumeProfileDefault;
-    std::string volumeProfileTattooing;
-    std::string volumeProfileHairing;
+    std::shared_ptr<engine::VolumeProfile> volumeProfileDefault;
+    std::shared_ptr<engine::VolumeProfile> volumeProfileTattooing;
+    std::shared_ptr<engine::VolumeProfile> volumeProfileHairing;
     engine::Handle<engine::Camera> MainCam;
     std::vector<engine::Handle<engine::VirtualCamera>> VirtualCams;
     engine::Handle<engine::Camera> toolCam;
@@ -200,6 +200,7 @@ private:
     void OnCloudSaveInitialized(bool success);
     void HandleDataLoaded();
     void SaveOnExit();
+    void UnsubscribeConsent();
     void UpdateUI();
     void RunInitStep(int step);
     void ShowDollarsChange(float change);
@@ -211,7 +212,6 @@ private:
     bool HasShopingClients() const;
     void ShowEndDayButton(bool flag);
     float IncomeBonusMultiplier() const;
-    std::shared_ptr<engine::VolumeProfile> Profile(const std::string& path, std::shared_ptr<engine::VolumeProfile>& cache);
     void SetVolumeProfile(const std::shared_ptr<engine::VolumeProfile>& profile);
 
     engine::Routine ScheduledLoadData();
@@ -231,9 +231,12 @@ private:
     engine::Event<>::Token dataLoadedToken_ = 0;
     engine::Event<DayStateType>::Token dayStateToken_ = 0;
     engine::Event<bool>::Token cloudInitToken_ = 0;
-    std::shared_ptr<engine::VolumeProfile> profileDefault_;
-    std::shared_ptr<engine::VolumeProfile> profileTattooing_;
-    std::shared_ptr<engine::VolumeProfile> profileHairing_;
+    engine::Event<>::Token consentsChangedToken_ = 0;
+    engine::Event<>::Token consentErrorToken_ = 0;
+    engine::Event<>::Token gdprChangedToken_ = 0;
+    engine::Handle<services::AdvertisingManager> ads_;
+    engine::Event<services::RewardedType, int>::Token rewardedShownToken_ = 0;
+    engine::Event<services::RewardedType>::Token rewardedFailureToken_ = 0;
 };
 
 } // namespace shopfloor

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "core/GameDataSO.h"
 #include "core/GameManager.h"
 #include "core/GameTimeManager.h"
+#include "core/ProductManager.h"
 #include "core/ui/BaseUIScreen.h"
 #include "core/ui/MainUIManager.h"
 #include "engine/core/DateTime.h"
@@ -24,13 +26,19 @@
 #include "engine/ui/AnimatedView.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
+#include "services/AdvertisingManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/consent/NBT_Usercentrics_Manager.h"
+#include "services/nimbet/Nimbet.h"
+#include "services/nimbet/NimbetAdsManager.h"
+#include "services/outside/AnalyticsService.h"
 
 namespace shopfloor::testing {
 
 namespace fs = std::filesystem;
 
-// The start-up managers as the start scene places them (save, day clock, screens, game manager)
-// over a fresh data folder, the shipped content and a fixed wall clock.
+// The start-up managers as the start scene places them (save, day clock, catalogue, services,
+// screens, game manager) over a fresh data folder, the shipped content and a fixed wall clock.
 class GameManagerTest : public ::testing::Test {
 public:
     static constexpr float kStep = 0.02f;
@@ -46,12 +54,14 @@ public:
         engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
         engine::Platform::SetNetworkReachable(false);
         engine::Screen::Reset();
+        ResetServices();
         gameData._dayStartTime = 28800.0f;
         gameData._dayEndTime = 79200.0f;
     }
 
     void TearDown() override {
         world.reset();
+        ResetServices();
         engine::Platform::Reset();
         engine::Screen::Reset();
         fs::remove_all(root);
@@ -68,6 +78,10 @@ public:
         saver = world->CreateGameObject("DataSaver")->AddComponent<DataSaver>();
         clock = world->CreateGameObject("GameTimeManager")->AddComponent<GameTimeManager>();
         clock->_timeMultiplier = timeMultiplier;
+        world->CreateGameObject("ProductManager")->AddComponent<ProductManager>();
+        engine::GameObject* services = world->CreateGameObject("Services");
+        services->AddComponent<services::AnalyticsManager>();
+        services->AddComponent<services::AdvertisingManager>();
         ui = world->CreateGameObject("MainUIManager")->AddComponent<MainUIManager>();
         welcome = MakeScreen("WelcomeScreen");
         ui->WelcomeScreen = welcome;
@@ -83,6 +97,26 @@ public:
             before(*manager);
         }
         world->EndCreationBatch();
+    }
+
+    static void ResetServices() {
+        services::AnalyticsService::Reset();
+        nimbet::Nimbet::Reset();
+        nimbet::NimbetAdsManager::Reset();
+    }
+
+    // The consent flow settles: its choices were applied, or its platform failed.
+    static void SettleConsent(bool withError = false) {
+        if (withError) {
+            services::NBT_Usercentrics_Manager::InitializedWithError.Raise();
+        } else {
+            services::NBT_Usercentrics_Manager::ConsentsChanged.Raise();
+        }
+    }
+
+    static bool DesignEventSent(const std::string& name) {
+        const auto names = services::AnalyticsService::DesignEventNames();
+        return std::find(names.begin(), names.end(), name) != names.end();
     }
 
     BaseUIScreen* MakeScreen(const std::string& name) {

@@ -88,16 +88,23 @@ TEST_F(GameManagerTest, TheStoreStatusHintPutsTheNightFirst) {
     }
 }
 
-TEST_F(ShortcutsTest, ARewardedVideoGrantsTheRequestedAmount) {
+TEST_F(ShortcutsTest, ARewardedVideoPostponesTheInterstitialThenGrantsTheRequestedAmount) {
+    SettleConsent();
     const float dollars = saver->GetDollars();
+    ASSERT_EQ(nimbet::NimbetAdsManager::GetInterstitialTimeLeftToShow("gameover"), -1.0f);
+    float timerWhenCredited = -1.0f;
+    manager->OnMoneyChanged.Add(
+        [&](float) { timerWhenCredited = nimbet::NimbetAdsManager::GetInterstitialTimeLeftToShow("gameover"); });
     engine::LogCapture log;
-    manager->OnRewardedSuccess(static_cast<services::RewardedType>(1), 25);
+    // Through the ads manager's success event, as a watched video reports it.
+    services::AdvertisingManager::Instance()->OnRewardedShown.Raise(services::RewardedType::ADDITIONAL_DOLLARS_10, 25);
     EXPECT_FLOAT_EQ(saver->GetDollars(), dollars + 25.0f);
+    EXPECT_NE(timerWhenCredited, -1.0f);
     EXPECT_TRUE(log.Contains("ShowDollarsChange: 25 "));
-    manager->OnRewardedSuccess(static_cast<services::RewardedType>(2), 7);
+    manager->OnRewardedSuccess(services::RewardedType::ADDITIONAL_PREMIUM_10, 7);
     EXPECT_EQ(saver->GetPremium(), 7);
     // A failure or an unknown kind grants nothing.
-    manager->OnRewardedFailed(static_cast<services::RewardedType>(1));
+    services::AdvertisingManager::Instance()->OnRewardedFailure.Raise(services::RewardedType::ADDITIONAL_DOLLARS_10);
     manager->OnRewardedSuccess(static_cast<services::RewardedType>(9), 7);
     EXPECT_FLOAT_EQ(saver->GetDollars(), dollars + 25.0f);
     EXPECT_EQ(saver->GetPremium(), 7);
@@ -106,23 +113,26 @@ TEST_F(ShortcutsTest, ARewardedVideoGrantsTheRequestedAmount) {
 TEST_F(ShortcutsTest, TheSalonLooksSwapTheVolumeProfile) {
     auto* volume = world->CreateGameObject("Volume")->AddComponent<engine::Volume>();
     manager->volume = volume;
-    manager->volumeProfileDefault = "postprocessing/Default.json";
-    manager->volumeProfileHairing = "postprocessing/Hairing.json";
-    manager->volumeProfileTattooing = "postprocessing/Missing.json";
-    engine::LogCapture log;
+    auto profile = [](const char* name) {
+        return engine::VolumeProfile::LoadFromFile(std::string(SHOPFLOOR_CONTENT_DIR) + "/postprocessing/" + name + ".json");
+    };
+    manager->volumeProfileDefault = profile("Default");
+    manager->volumeProfileHairing = profile("Hairing");
+    manager->volumeProfileTattooing = profile("Tattooing");
     manager->SetVolumeProfileHairing(true);
     ASSERT_TRUE(volume->sharedProfile);
     EXPECT_EQ(volume->sharedProfile->name, "Hairing");
-    // A missing profile keeps the look.
-    manager->SetVolumeProfileTattooing(true);
-    EXPECT_EQ(volume->sharedProfile->name, "Hairing");
-    EXPECT_TRUE(log.Contains("profile is missing"));
-    manager->volumeProfileTattooing = "postprocessing/Tattooing.json";
     manager->SetVolumeProfileTattooing(true);
     EXPECT_EQ(volume->sharedProfile->name, "Tattooing");
     manager->SetVolumeProfileHairing(false);
     EXPECT_EQ(volume->sharedProfile->name, "Default");
 
+    // A missing profile keeps the look; a missing volume is reported.
+    engine::LogCapture log;
+    manager->volumeProfileTattooing = nullptr;
+    manager->SetVolumeProfileTattooing(true);
+    EXPECT_EQ(volume->sharedProfile->name, "Default");
+    EXPECT_TRUE(log.Contains("profile is missing"));
     manager->volume = nullptr;
     manager->SetVolumeProfileHairing(true);
     EXPECT_TRUE(log.Contains("no post-processing volume"));

@@ -21,6 +21,8 @@ struct StartupCase {
     const char* name;
     int savedRuns; // -1: a fresh data folder
     Consent consent;
+    // Settled by the consent platform's failure rather than by applied choices.
+    bool error;
     bool welcome;
     int runsAfter;
     bool started;
@@ -40,13 +42,15 @@ TEST_P(StartupOrderTest, FlagsScreensAndRunCounterFollowTheOrderOfEvents) {
     const auto postToken = GameManager::PostInitialized.Add([&] { order.push_back("PostInitialized"); });
 
     if (c.consent == Consent::AtCreation) {
-        manager->OnGDPRDone();
+        SettleConsent(c.error);
+        // The other event later changes nothing: the handler runs once.
+        SettleConsent(!c.error);
     }
     if (c.consent == Consent::WhileBuilding) {
         ASSERT_TRUE(StepUntilDataReady());
         world->StepFrames(3, kStep);
         ASSERT_FALSE(manager->DataLoaded);
-        manager->OnGDPRDone();
+        SettleConsent(c.error);
         // The check tests the save system's flag, so the run starts in the middle of the build.
         EXPECT_EQ(manager->ShouldStart, !c.started);
         EXPECT_FALSE(manager->DataLoaded);
@@ -56,7 +60,7 @@ TEST_P(StartupOrderTest, FlagsScreensAndRunCounterFollowTheOrderOfEvents) {
     if (c.consent == Consent::AfterBuild) {
         EXPECT_TRUE(manager->ShouldStart);
         EXPECT_FALSE(WelcomeShown());
-        manager->OnGDPRDone();
+        SettleConsent(c.error);
     }
     world->StepSeconds(1.0, kStep);
 
@@ -68,6 +72,9 @@ TEST_P(StartupOrderTest, FlagsScreensAndRunCounterFollowTheOrderOfEvents) {
     EXPECT_EQ(saver->GetGameRuns(), c.runsAfter);
     EXPECT_EQ(order, (std::vector<std::string>{"Initialized", "PostInitialized"}));
     EXPECT_EQ(log.Count("GDPR DONE!"), c.consent == Consent::Never ? 0 : 1);
+    // The services start with the consent, whichever way it settled.
+    EXPECT_EQ(services::AnalyticsService::IsInitialized(), c.consent != Consent::Never);
+    EXPECT_EQ(log.Count("Initiating Nimbet"), c.consent == Consent::Never ? 0 : 1);
     EXPECT_EQ(log.Count("Before localization laod "), 1);
     EXPECT_EQ(log.Count("After localization laod "), 1);
     GameManager::Initialized.Remove(initToken);
@@ -76,36 +83,38 @@ TEST_P(StartupOrderTest, FlagsScreensAndRunCounterFollowTheOrderOfEvents) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, StartupOrderTest,
-    ::testing::Values(StartupCase{"FirstRunConsentFirst", -1, Consent::AtCreation, true, 0, true},
-                      StartupCase{"FirstRunConsentWhileBuilding", -1, Consent::WhileBuilding, true, 0, true},
-                      StartupCase{"FirstRunConsentAfterBuild", -1, Consent::AfterBuild, true, 0, true},
-                      StartupCase{"FirstRunConsentNever", -1, Consent::Never, false, 0, false},
-                      StartupCase{"LaterRunConsentFirst", 3, Consent::AtCreation, false, 4, true},
-                      StartupCase{"LaterRunConsentWhileBuilding", 3, Consent::WhileBuilding, false, 4, true},
-                      StartupCase{"LaterRunConsentAfterBuild", 3, Consent::AfterBuild, false, 4, true},
-                      StartupCase{"LaterRunConsentNever", 3, Consent::Never, false, 3, false}),
+    ::testing::Values(StartupCase{"FirstRunConsentFirst", -1, Consent::AtCreation, false, true, 0, true},
+                      StartupCase{"FirstRunConsentErrorFirst", -1, Consent::AtCreation, true, true, 0, true},
+                      StartupCase{"FirstRunConsentWhileBuilding", -1, Consent::WhileBuilding, false, true, 0, true},
+                      StartupCase{"FirstRunConsentAfterBuild", -1, Consent::AfterBuild, true, true, 0, true},
+                      StartupCase{"FirstRunConsentNever", -1, Consent::Never, false, false, 0, false},
+                      StartupCase{"LaterRunConsentFirst", 3, Consent::AtCreation, false, false, 4, true},
+                      StartupCase{"LaterRunConsentWhileBuilding", 3, Consent::WhileBuilding, true, false, 4, true},
+                      StartupCase{"LaterRunConsentAfterBuild", 3, Consent::AfterBuild, false, false, 4, true},
+                      StartupCase{"LaterRunConsentNever", 3, Consent::Never, false, false, 3, false}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameManagerTest, TheRunCountsOnlyOnceTheWelcomeIsConfirmed) {
     // Quitting on the welcome screen leaves the counter at 0: the next start welcomes again.
     NewWorld();
-    manager->OnGDPRDone();
+    SettleConsent();
     ASSERT_TRUE(StepUntilBuilt());
     world->StepSeconds(0.5, kStep);
     EXPECT_TRUE(WelcomeShown());
     EXPECT_EQ(IntIn(NewestSlot(), "GameRuns"), 0);
 
     NewWorld();
-    manager->OnGDPRDone();
+    SettleConsent();
     ASSERT_TRUE(StepUntilBuilt());
     world->StepSeconds(0.5, kStep);
     EXPECT_TRUE(WelcomeShown());
     manager->CofirmWelcomeMessage();
     EXPECT_EQ(IntIn(NewestSlot(), "GameRuns"), 1);
+    EXPECT_TRUE(DesignEventSent("DAY_1"));
 
     // The next start goes straight to the game and counts again.
     NewWorld();
-    manager->OnGDPRDone();
+    SettleConsent();
     ASSERT_TRUE(StepUntilBuilt());
     world->StepSeconds(0.5, kStep);
     EXPECT_FALSE(WelcomeShown());
@@ -163,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FieldOfViewTest,
 
 TEST_F(GameManagerTest, FocusLossSavesOnlyAfterTheFirstFiveSeconds) {
     NewWorld();
-    manager->OnGDPRDone();
+    SettleConsent();
     ASSERT_TRUE(StepUntilBuilt());
     engine::LogCapture log;
     const int slot = DataSaver::GetLastSaveIndex();
@@ -197,7 +206,7 @@ TEST_F(GameManagerTest, TimeAwayIsAppliedOnceAndOnlyFromTwoSeconds) {
     engine::LogCapture early;
     world->SetApplicationFocus(true);
     EXPECT_FALSE(early.Contains("Focusing laod close time"));
-    manager->OnGDPRDone();
+    SettleConsent();
     ASSERT_TRUE(StepUntilBuilt());
     world->StepSeconds(6.0, kStep);
 

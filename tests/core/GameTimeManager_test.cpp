@@ -33,7 +33,7 @@ public:
     void Start(float dayTime, int dayNumber, int gameRuns = 1) {
         WriteSave(gameRuns, dayTime, dayNumber);
         NewWorld();
-        manager->OnGDPRDone();
+        SettleConsent();
         ASSERT_TRUE(StepUntilBuilt());
     }
     bool StepUntilNight(int maxFrames = 20000) {
@@ -82,8 +82,8 @@ TEST_F(DayClockTest, ADayRunsThroughItsMiddleToTheNightAndTheNextDayBegins) {
     EXPECT_EQ(events[0], "end 3@79200");
     EXPECT_EQ(events[1], "Day 4@28800");
     EXPECT_EQ(events[2], "begin 4@28800");
-    EXPECT_EQ(log.Count("day start 4 not reported"), 1);
-    EXPECT_EQ(log.Count("day start 3"), 0);
+    EXPECT_TRUE(DesignEventSent("DAY_4"));
+    EXPECT_FALSE(DesignEventSent("DAY_3"));
     EXPECT_EQ(IntIn(NewestSlot(), "DayNumber"), 4);
     EXPECT_EQ(clock->CurrentDayType(), 4);
 
@@ -114,7 +114,7 @@ TEST_F(DayClockTest, ALoadAtNightStaysAtNightAndReportsNoDay) {
     world->StepSeconds(2.0, kStep);
     EXPECT_EQ(clock->CurrentTime(), 79200.0f);
     EXPECT_EQ(events, (std::vector<std::string>{"Night 2@79200"}));
-    EXPECT_FALSE(log.Contains("day start"));
+    EXPECT_FALSE(DesignEventSent("DAY_2"));
 }
 
 TEST_F(DayClockTest, AFrameJumpingPastTheEndStopsAtTheEnd) {
