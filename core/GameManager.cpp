@@ -72,6 +72,12 @@ const auto registration =
         .Method("RunTest", &GameManager::RunTest)
         .Method("SetTargetFrameRate", &GameManager::SetTargetFrameRate);
 
+// The save system sits beside the game manager in the start scene.
+const auto dataSaverRegistration = engine::RegisterComponent<DataSaver>("DataSaver")
+                                       .Field("useCloudSave", &DataSaver::useCloudSave)
+                                       .Field("saveTimeout", &DataSaver::saveTimeout)
+                                       .Field("cloudSyncTimeout", &DataSaver::cloudSyncTimeout);
+
 // 17:9 as a single-precision float: narrower screens get the wider field of view.
 constexpr float WideScreenRatio = 1.8888888f;
 constexpr float NarrowScreenFieldOfView = 70.0f;
@@ -241,6 +247,7 @@ engine::Routine GameManager::ScheduledInitGame() {
     engine::Log::Info("After localization laod " + GameTimeText());
     co_await InitData();
     co_await engine::NextFrame();
+    engine::Log::Info("GameManager: world built from the save " + GameTimeText());
     if (mainUIManager && mainUIManager->BlackFade) {
         mainUIManager->BlackFade->Hide();
     }
@@ -349,6 +356,7 @@ void GameManager::OnInitializationDone() {
     } else {
         ReportCV(0, false);
         ReportCV(1, false);
+        engine::Log::Info("GameManager: first run, showing the welcome screen");
         if (mainUIManager) {
             mainUIManager->ShowWelcome();
         } else {
@@ -360,6 +368,7 @@ void GameManager::OnInitializationDone() {
 void GameManager::HandleGameStarted(bool showTutorial) {
     if (DataSaver* saver = Saver("HandleGameStarted")) {
         saver->IncreaseGameRuns();
+        engine::Log::Info("GameManager: run " + std::to_string(saver->GetGameRuns()) + " started");
     }
     ShowInGame();
     if (showTutorial) {

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/DataSaver.h"
+#include "core/GameManager.h"
+#include "core/ui/BaseUIScreen.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/localization/Localization.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/EventSystem.h"
+#include "services/nimbet/Nimbet.h"
+#include "services/nimbet/NimbetAdsManager.h"
+#include "services/outside/AnalyticsService.h"
+#include "services/outside/ConsentPlatform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shopfloor::BaseUIScreen;
+using shopfloor::DataSaver;
+using shopfloor::GameManager;
+
+// The shipped start scene over a fresh data folder, started as the executable starts it.
+class StartSceneTest : public ::testing::Test {
+public:
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        root = fs::temp_directory_path() /
+               ("shopfloor-startscene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(root);
+        engine::Platform::Reset();
+        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+        engine::Platform::SetDataDir(root / "data");
+        engine::Localization::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+        engine::AudioDevice::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+    }
+
+    void TearDown() override {
+        world.reset();
+        ResetServices();
+        engine::Platform::Reset();
+        fs::remove_all(root);
+    }
+
+    static void ResetServices() {
+        shopfloor::services::ConsentPlatform::Reset();
+        shopfloor::services::AnalyticsService::Reset();
+        nimbet::Nimbet::Reset();
+        nimbet::NimbetAdsManager::Reset();
+    }
+
+    // A start of the executable: a new world over the same data folder, the start scene loaded.
+    void Launch() {
+        world.reset();
+        ResetServices();
+        engine::Time::Reset();
+        world = std::make_unique<engine::World>();
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
+        manager = GameManager::Instance();
+        ASSERT_TRUE(manager);
+        engine::GameObject* welcomeObject = engine::GameObject::Find("WelcomeScreen");
+        ASSERT_TRUE(welcomeObject);
+        welcome = welcomeObject->GetComponent<BaseUIScreen>();
+        ASSERT_TRUE(welcome);
+    }
+
+    bool StepUntilStarted() {
+        return world->StepUntil([&] { return manager->DataLoaded && !manager->ShouldStart; }, 600, kStep);
+    }
+
+    fs::path root;
+    std::unique_ptr<engine::World> world;
+    GameManager* manager = nullptr;
+    BaseUIScreen* welcome = nullptr;
+};
+
+TEST_F(StartSceneTest, AFirstRunWelcomesThePlayerAndTheNextGoesStraightIntoTheGame) {
+    engine::LogCapture log;
+    Launch();
+    ASSERT_TRUE(StepUntilStarted());
+    ASSERT_TRUE(world->StepUntil([&] { return welcome->IsVisible(); }, 120, kStep));
+    EXPECT_TRUE(manager->GDPRCompleted);
+    EXPECT_TRUE(log.Contains("DATA SAVER CreateInitialSave"));
+    EXPECT_TRUE(log.Contains("GameManager: world built from the save"));
+    EXPECT_TRUE(log.Contains("GameManager: first run, showing the welcome screen"));
+    EXPECT_EQ(DataSaver::Instance()->GetGameRuns(), 0);
+
+    // The settle of the view: the button takes taps once it is fully shown.
+    world->StepSeconds(0.5, kStep);
+    engine::GameObject* confirm = engine::GameObject::Find("ConfirmButton");
+    ASSERT_TRUE(confirm);
+    engine::ui::EventSystem::For(*world).InjectTapOn(confirm);
+    world->StepFrames(2, kStep);
+    EXPECT_EQ(DataSaver::Instance()->GetGameRuns(), 1);
+    EXPECT_TRUE(log.Contains("GameManager: run 1 started"));
+    world->StepSeconds(1.0, kStep);
+    EXPECT_FALSE(welcome->IsVisible());
+
+    log.Clear();
+    Launch();
+    ASSERT_TRUE(StepUntilStarted());
+    world->StepSeconds(1.0, kStep);
+    EXPECT_FALSE(log.Contains("DATA SAVER CreateInitialSave"));
+    EXPECT_FALSE(log.Contains("first run"));
+    EXPECT_TRUE(log.Contains("GameManager: run 2 started"));
+    EXPECT_FALSE(welcome->IsVisible());
+    EXPECT_EQ(DataSaver::Instance()->GetGameRuns(), 2);
+}
+
+} // namespace
