@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cfloat>
 #include <climits>
-#include <filesystem>
+#include <functional>
 
 #include "core/DataSaver.h"
 #include "core/GameDataSO.h"
@@ -118,7 +118,8 @@ void GameManager::Awake() {
 
     if (checkoutsForLevel.size() < 2) {
         engine::Log::Error("GameManager: checkoutsForLevel needs at least two thresholds; the store level cannot rise");
-    } else if (!std::is_sorted(checkoutsForLevel.begin(), checkoutsForLevel.end(), std::less_equal<>())) {
+    } else if (std::adjacent_find(checkoutsForLevel.begin(), checkoutsForLevel.end(), std::greater_equal<>()) !=
+               checkoutsForLevel.end()) {
         engine::Log::Error("GameManager: checkoutsForLevel is not strictly increasing");
     }
 }
