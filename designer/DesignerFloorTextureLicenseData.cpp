@@ -1,0 +1,44 @@
+#include "designer/DesignerFloorTextureLicenseData.h"
+
+#include "core/DataSaver.h"
+#include "designer/DesignerJobManager.h"
+#include "engine/content/Registration.h"
+#include "engine/core/Log.h"
+#include "services/AnalyticsManager.h"
+
+namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterDataAsset<DesignerFloorTextureLicenseData>("DesignerFloorTextureLicenseData").Base<LicenseData>();
+
+DataSaver* Saver(const LicenseData& license) {
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("Designer licence " + std::to_string(license.LicenseId()) + ": no saved game");
+    }
+    return saver;
+}
+} // namespace
+
+bool DesignerFloorTextureLicenseData::IsUnlocked() const {
+    DataSaver* saver = Saver(*this);
+    return saver && saver->IsFloorTexturesLicenseUnlocked(LicenseId());
+}
+
+void DesignerFloorTextureLicenseData::SetUnlocked() {
+    if (DataSaver* saver = Saver(*this)) {
+        saver->SetFloorTexturesLicenseUnlocked(LicenseId());
+    }
+}
+
+void DesignerFloorTextureLicenseData::Unlock() {
+    DesignerJobManager* manager = DesignerJobManager::Instance();
+    if (!manager) {
+        engine::Log::Error("Designer licence " + std::to_string(LicenseId()) + ": no designer-job manager to unlock it");
+        return;
+    }
+    manager->UnlockFloorTextureLicense(*this);
+    services::AnalyticsManager::ReportFloorTextureLicense(LicenseId());
+}
+
+} // namespace shopfloor

@@ -1,0 +1,131 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "core/Singleton.h"
+#include "designer/DesignerJobTypes.h"
+#include "engine/core/Event.h"
+
+namespace shopfloor {
+
+class DesignerClient;
+class DesignerColorData;
+class DesignerFloorTextureLicenseData;
+class DesignerJobRoom;
+class DesignerTextureData;
+class DesignerWallPaintsLicenseData;
+class FurnitureSubstituteGroup;
+
+// The one manager of the designer jobs: their authored settings (licences of paints and floor
+// textures, furniture substitute groups, rounding steps, reward ranges, premium prices), the
+// state of the one job in progress and the events through which the game hears of it. A job in
+// progress is never saved.
+class DesignerJobManager : public Singleton<DesignerJobManager> {
+public:
+    // Both ends included.
+    struct IntRange {
+        int min = 0;
+        int max = 0;
+    };
+
+    // ---- Authored ---------------------------------------------------------------------------
+    bool AnimatedWallPaintChangeColor = false;
+    float AnimatedWallPaintChangeColorDuration = 0.3f;
+    float AnimatedFloorChangeDuration = 0.3f;
+    std::vector<DesignerWallPaintsLicenseData*> wallPaintsLicenses;
+    std::vector<DesignerFloorTextureLicenseData*> floorTexturesLicenses;
+    std::vector<FurnitureSubstituteGroup*> furnitureSubstituteGroups;
+    int roundEstimatedCostTo = 1000;
+    int roundBaseRewardTo = 1000;
+    IntRange randomFurnitureCountToChangeRange{2, 4};
+    IntRange randomAutoWorkerDoingClientsRewardRange{0, 0};
+    std::vector<DesignerJobRoomType> allowedFirstOrderRoomTypes;
+    glm::vec3 designerCostLabelOffset{0.0f};
+    int automaticallyPaintWallsPremiumPrice = 10;
+    int automaticallyChangeFloorsPremiumPrice = 10;
+    bool forceTargetRoom = false;
+    DesignerJobRoomType forcedTargetRoomType = DesignerJobRoomType::Bedroom;
+    static inline const std::vector<std::string> clientOrderDescriptionKeys = {
+        "ORDER_CLIENT_DESCRIPTION_0", "ORDER_CLIENT_DESCRIPTION_1", "ORDER_CLIENT_DESCRIPTION_2"};
+
+    // ---- The job in progress ----------------------------------------------------------------
+    // The player works in a job house (the visit and the leaving).
+    bool whileDesigningHouse = false;
+    engine::Handle<DesignerJobRoom> currentDesigningTargetRoom;
+    DesignerClient* designerClient = nullptr;
+    int playerCurrentRoomId = -1;
+    bool doneFirstEnterToTargetRoom = false;
+    std::vector<DesignerColorData*> AllPaintColors;
+    std::vector<DesignerTextureData*> AllFloorTextures;
+
+    // ---- Events -----------------------------------------------------------------------------
+    engine::Event<> NegotiationsWithDesignerClientStarted;
+    engine::Event<> DesignerClientDialogAccepted;
+    // The index of the client's wanted option among those shown.
+    engine::Event<int> OnDesigningStageChoicesShown;
+    engine::Event<> OnDesigningStageChoiceClicked;
+    engine::Event<> EndDesigningStage;
+    engine::Event<> DesigningOrderAccepted;
+    engine::Event<> DesigningOrderStarted;
+    engine::Event<int, DesignerJobRoomType> OnPlayerChangedRoomEvent;
+    engine::Event<> PlayerEnterTargetRoom;
+    engine::Event<> PlayerChangedTool;
+    engine::Event<> OrderStatusChanged;
+    engine::Event<> WallsStatusChanged;
+    engine::Event<> FloorsStatusChanged;
+    engine::Event<> FurnitureToRemoveStatusChanged;
+    engine::Event<> FurnitureToPlaceStatusChanged;
+    engine::Event<> DestructibleWallDestroyChanged;
+    engine::Event<> DestructibleWallCleanUpChanged;
+    engine::Event<> OnPaintingColorChanged;
+    engine::Event<> OnFloorTextureChanged;
+    engine::Event<> ExitDesignerOrder;
+    engine::Event<> ExitDesignerOrderBeforePicture;
+    engine::Event<> ExitDesignerOrderCompleted;
+    engine::Event<> DesigningOrderRewardAccepted;
+    engine::Event<> DesigningOrderRewardClaimed;
+    engine::Event<DesignerWallPaintsLicenseData*> OnNewWallPaintsLicenseBought;
+    engine::Event<DesignerFloorTextureLicenseData*> OnNewFloorTextureLicenseBought;
+
+    // ---- Start-up and entries of the rest of the game ---------------------------------------
+    // Links the licences' products and the substitute groups, and builds the colour and texture
+    // lists. The world build's first step.
+    void Init();
+    bool DesigningJobActive() const { return whileDesigningHouse; }
+    const std::vector<DesignerWallPaintsLicenseData*>& WallPaintsLicenses() const { return wallPaintsLicenses; }
+    const std::vector<DesignerFloorTextureLicenseData*>& FloorTexturesLicenses() const { return floorTexturesLicenses; }
+    const std::vector<FurnitureSubstituteGroup*>& FurnitureSubstituteGroups() const { return furnitureSubstituteGroups; }
+    // Dollars for a client a hired worker served at a job chair: drawn from the range, then
+    // truncated to a multiple of roundBaseRewardTo (0 for a step of 0).
+    int GetRewardForAutoWorkerServeClient() const;
+    // The game manager has booked the job's payment.
+    void OnDesigningOrderRewardClaimed();
+    // A rewarded video for automatic work has completed: all walls (true) or floors of the target room.
+    void WatchAdSuccess(bool isWalls);
+
+    // ---- Small operations -------------------------------------------------------------------
+    DesignerJobRoom* GetCurrentOrderRoom() const { return currentDesigningTargetRoom.Get(); }
+    void SetOrderClient(DesignerClient* client) { designerClient = client; }
+    FurnitureSubstituteGroup* GetSubstituteGroupForFurnitureType(DesignerJobFurnitureTypes type) const;
+    int GetUnlockedWallPaintsLicensesCount() const;
+    DesignerColorData* WallPaintingColor() const { return wallPaintingColor_; }
+    DesignerTextureData* FloorChangeTexture() const { return floorChangeTexture_; }
+    void SetWallPaintingColor(DesignerColorData* colorData);
+    void SetFloorChangeTexture(DesignerTextureData* textureData);
+    void OnStartNegotiationsWithDesignerClient(DesignerClient* client);
+    void OnAcceptDesignerClientDialog(DesignerClient* client);
+    void OnAcceptDesigningOrder();
+    void OnDesigningOrderRewardAccepted();
+    void OnEndDesigningStage();
+    // Marks the licence unlocked, then tells the shop entries.
+    void UnlockWallPaintsLicense(DesignerWallPaintsLicenseData& license);
+    void UnlockFloorTextureLicense(DesignerFloorTextureLicenseData& license);
+
+private:
+    DesignerColorData* wallPaintingColor_ = nullptr;
+    DesignerTextureData* floorChangeTexture_ = nullptr;
+};
+
+} // namespace shopfloor
