@@ -43,7 +43,6 @@ void AdNetworkSdk::Reset() {
 }
 
 void AdNetworkSdk::Start(Done onInitialized) {
-    started = true;
     LaterFrames::Call(AnswerFrames(), [network = name_, onInitialized = std::move(onInitialized)] {
         Get(network).initialized = true;
         if (onInitialized) {
@@ -53,7 +52,6 @@ void AdNetworkSdk::Start(Done onInitialized) {
 }
 
 void AdNetworkSdk::Load(const std::string& unit, Done onLoaded, Failure onFailed) {
-    loads.push_back(unit);
     LaterFrames::Call(AnswerFrames(), [network = name_, unit, onLoaded = std::move(onLoaded),
                                        onFailed = std::move(onFailed)] {
         if (!Get(network).initialized || Outcome() == AdOutcome::NoneAvailable) {

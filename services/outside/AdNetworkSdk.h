@@ -55,11 +55,9 @@ public:
     // The unit of the banner on screen (shown at the bottom on black), empty while none is.
     std::string banner;
 
-    bool started = false;
     bool initialized = false;
     bool showing = false;
-    // Every unit asked to load and every unit shown, in order.
-    std::vector<std::string> loads;
+    // Every unit shown, in order.
     std::vector<std::string> shows;
 
 private:

@@ -15,8 +15,6 @@ public:
     // Without a current world it runs at once.
     static void Call(int frames, std::function<void()> fn);
 
-    size_t Pending() const { return calls_.size(); }
-
 private:
     struct Entry {
         int64_t dueFrame;
