@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/SoundEngine.h"
 #include "core/ui/DayEndScreen.h"
+#include "tutorial/TutorialMessageScreen.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/localization/Localization.h"
@@ -30,6 +31,7 @@ const auto registration =
         .Field("topMainButtons", &MainUIManager::topMainButtons)
         .Field("topButtons", &MainUIManager::topButtons)
         .Field("helpNeededText", &MainUIManager::helpNeededText)
+        .Field("TutorialScreen", &MainUIManager::TutorialScreen)
         .Method("SetTopMainButtonsActive", &MainUIManager::SetTopMainButtonsActive)
         .Method("SetTopButtonsInteractable", &MainUIManager::SetTopButtonsInteractable)
         .Method("StartLongClick", &MainUIManager::StartLongClick)
@@ -221,11 +223,23 @@ void MainUIManager::UpdateNextDelivery(const CartEntry&) {
 }
 void MainUIManager::ShowDeliveryReady() { NotBuilt("ShowDeliveryReady", "NextDeliveryScreen/the designer jobs"); }
 
-void MainUIManager::ShowTutorialMessage(const std::string&, const std::string&) {
-    NotBuilt("ShowTutorialMessage", "TutorialMessageScreen");
+void MainUIManager::ShowTutorialMessage(const std::string& title, const std::string& text) {
+    if (tutorial::TutorialMessageScreen* screen = TutorialScreen.Get()) {
+        screen->ShowMessage(title, text);
+    }
 }
-void MainUIManager::PunchTutorial() { NotBuilt("PunchTutorial", "TutorialMessageScreen"); }
-void MainUIManager::HideTutorial() { NotBuilt("HideTutorial", "TutorialMessageScreen"); }
+
+void MainUIManager::PunchTutorial() {
+    if (tutorial::TutorialMessageScreen* screen = TutorialScreen.Get()) {
+        screen->Punch();
+    }
+}
+
+void MainUIManager::HideTutorial() {
+    if (tutorial::TutorialMessageScreen* screen = TutorialScreen.Get()) {
+        screen->Hide();
+    }
+}
 
 float MainUIManager::SellFurnitureCardboxShownPrice(float furniturePrice) {
     return Money::RoundHalfToEven(furniturePrice * 0.75f);

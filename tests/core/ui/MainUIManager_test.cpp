@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include "ScreenFixture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "tutorial/TutorialMessageScreen.h"
 #include "core/DataSaver.h"
 #include "core/Money.h"
 #include "engine/core/ContentRoot.h"
@@ -168,9 +171,6 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         {"TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
         {"WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
         {"NextDeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
-        {"TutorialMessageScreen", [](MainUIManager& m) { m.ShowTutorialMessage("t", "x"); }},
-        {"TutorialMessageScreen", [](MainUIManager& m) { m.PunchTutorial(); }},
-        {"TutorialMessageScreen", [](MainUIManager& m) { m.HideTutorial(); }},
         {"FurnitureManager", [](MainUIManager& m) { m.ShowSellFurnitureCardboxDialog(nullptr); }},
     };
     for (const auto& c : cases) {
@@ -181,6 +181,25 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         EXPECT_NE(log.Lines()[0].text.find("is not built yet"), std::string::npos) << log.Lines()[0].text;
     }
     EXPECT_EQ(manager->CurrentScreen.Get(), nullptr);
+}
+
+TEST_F(ScreenTest, TutorialForwardsReachTheTutorialPanel) {
+    auto* manager = world.CreateGameObject("UI")->AddComponent<MainUIManager>();
+    manager->ShowTutorialMessage("t", "x"); // no panel authored: nothing happens
+    auto* panel = MakeScreen<tutorial::TutorialMessageScreen>("Tutorial");
+    panel->TutorialTitle = engine::ui::CreateUIObject("Title", panel->transform())->AddComponent<engine::ui::Text>();
+    panel->TutorialContent = engine::ui::CreateUIObject("Body", panel->transform())->AddComponent<engine::ui::Text>();
+    panel->Content = panel->TutorialContent->transform();
+    manager->TutorialScreen = panel;
+
+    manager->ShowTutorialMessage("Title", "Stock the shelf");
+    Settle();
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(panel->TutorialContent->text, "Stock the shelf");
+    manager->PunchTutorial();
+    manager->HideTutorial();
+    Settle();
+    EXPECT_FALSE(panel->IsVisible());
 }
 
 } // namespace
