@@ -8,7 +8,8 @@ namespace shopfloor {
 namespace {
 const auto registration =
     engine::RegisterComponent<DesignerTool>("DesignerTool")
-        .Field("id", &DesignerTool::id)
+        // "id" is the scene format's own key, so the tool number is authored as "toolId".
+        .Field("toolId", &DesignerTool::id)
         .Field("container", &DesignerTool::container)
         .Field("icon", &DesignerTool::icon)
         .Field("localizationKey", &DesignerTool::localizationKey)
