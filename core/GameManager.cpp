@@ -13,6 +13,7 @@
 #include "core/ProductManager.h"
 #include "core/SoundEngine.h"
 #include "core/ui/MainUIManager.h"
+#include "designer/DesignerJobManager.h"
 #include "engine/content/Registration.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
@@ -24,10 +25,13 @@
 #include "engine/render/Volume.h"
 #include "engine/ui/AnimatedView.h"
 #include "engine/ui/Screen.h"
+#include "hotel_salon/salon/HairdressingManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/NimbetAdsManager.h"
+#include "tutorial/QuestsManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace engine {
 // Profiles are authored by content path; the render module reads them.
@@ -265,7 +269,13 @@ engine::Routine GameManager::InitData() {
 void GameManager::RunInitStep(int step) {
     switch (step) {
     case 0:
-        // FurnitureManager.Init() (the furniture catalogue), then DesignerJobManager.Init().
+        // FurnitureManager.Init() (the furniture catalogue) comes first once furniture is part of
+        // the game.
+        if (DesignerJobManager* designer = DesignerJobManager::Instance()) {
+            designer->Init();
+        } else {
+            engine::Log::Error("GameManager: no DesignerJobManager to start");
+        }
         break;
     case 1:
         // Built on first use and kept by the product manager; the computer's pages take it.
@@ -305,7 +315,11 @@ void GameManager::RunInitStep(int step) {
         // WorkerManager.Init(): the hired workers, with the workers.
         break;
     case 17:
-        // QuestsManager.Init(): comes with the quests.
+        if (tutorial::QuestsManager* quests = tutorial::QuestsManager::Instance()) {
+            quests->Init();
+        } else {
+            engine::Log::Error("GameManager: no QuestsManager to restore the quests");
+        }
         break;
     case 18:
         UpdateTimePassed();
@@ -598,9 +612,11 @@ void GameManager::OnCheckoutCompleted(float rawIncome, float income, int product
         mainUIManager->ShowAvailableActions(actions);
     }
     HandleStoreLevelIncrease();
-    // The hair-salon mini-game (HairdressingManager.MinigameActive) holds the interstitial back
-    // once it is part of the game.
-    ShowInterstitial();
+    // No interstitial in the middle of a haircut.
+    const salon::HairdressingManager* salon = salon::HairdressingManager::Instance();
+    if (!salon || !salon->MinigameActive()) {
+        ShowInterstitial();
+    }
     CheckShowMoreProductsInfo(false);
     OnCheckoutDone.Raise();
 }
@@ -617,7 +633,9 @@ void GameManager::OnClaimDoneDesignOrderPayment(float profit, float jobCosts) {
         DecreaseDollars(-net);
     }
     OnMoneyEarn.Raise(profit);
-    // DesignerJobManager.OnDesigningOrderRewardClaimed() joins here with the designer jobs.
+    if (DesignerJobManager* designer = DesignerJobManager::Instance()) {
+        designer->OnDesigningOrderRewardClaimed();
+    }
     saver->IncreaseDoneDesignsOrdersCount();
     saver->IncreaseExperience(3, true);
     HandleStoreLevelIncrease();
@@ -830,9 +848,11 @@ void GameManager::ShowPriceRoomChangeLabel(hotel::HotelRoom* hotelRoom) {
 }
 
 void GameManager::ShowSetPriceHint() {
-    // TutorialManager.ShowInitialInteractionHint(SetPriceUseSlider, false) shows the first-time
-    // slider hint once the tutorial is part of the game; without a hint the old one goes.
-    HideMessage();
+    // The first-time slider hint, or else no leftover hint.
+    tutorial::TutorialManager* tutorial = tutorial::TutorialManager::Instance();
+    if (!tutorial || !tutorial->ShowInitialInteractionHint(tutorial::InitialIteractionHint::SetPriceUseSlider, false)) {
+        HideMessage();
+    }
 }
 
 void GameManager::ShowErrorMessage(const std::string& lab, bool left, float time) {
@@ -860,7 +880,11 @@ void GameManager::ShowTutorialMessage(const std::string& title, const std::strin
 }
 
 void GameManager::ShowTutorial() {
-    // TutorialManager.ShowTutorial() once the tutorial is part of the game.
+    if (tutorial::TutorialManager* tutorial = tutorial::TutorialManager::Instance()) {
+        tutorial->ShowTutorial();
+    } else {
+        engine::Log::Warning("GameManager: no TutorialManager to show the tutorial");
+    }
 }
 
 void GameManager::ShowGDPRFromOptions() {
@@ -938,10 +962,10 @@ void GameManager::OnRewardedSuccess(services::RewardedType type, int val) {
         // The auto-clean-room screen's OnAdCompleted() once the hotel is part of the game.
         break;
     case services::RewardedType::AUTOMATICALLY_PAINT_WALLS:
-        // DesignerJobManager.WatchAdSuccess(true) once the designer jobs are part of the game.
-        break;
     case services::RewardedType::AUTOMATICALLY_CHANGE_FLOORS:
-        // DesignerJobManager.WatchAdSuccess(false).
+        if (DesignerJobManager* designer = DesignerJobManager::Instance()) {
+            designer->WatchAdSuccess(type == services::RewardedType::AUTOMATICALLY_PAINT_WALLS);
+        }
         break;
     }
 }

@@ -16,6 +16,7 @@
 #include "core/ProductManager.h"
 #include "core/ui/BaseUIScreen.h"
 #include "core/ui/MainUIManager.h"
+#include "designer/DesignerJobManager.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,19 +27,22 @@
 #include "engine/ui/AnimatedView.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
+#include "hotel_salon/salon/HairdressingManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/Nimbet.h"
 #include "services/nimbet/NimbetAdsManager.h"
 #include "services/outside/AnalyticsService.h"
+#include "tutorial/QuestsManager.h"
+#include "tutorial/TutorialManager.h"
 
 namespace shopfloor::testing {
 
 namespace fs = std::filesystem;
 
 // The start-up managers as the start scene places them (save, day clock, catalogue, services,
-// screens, game manager) over a fresh data folder, the shipped content and a fixed wall clock.
+// tutorial, designer jobs, salon, screens, game manager) over a fresh data folder, the shipped content and a fixed wall clock.
 class GameManagerTest : public ::testing::Test {
 public:
     static constexpr float kStep = 0.02f;
@@ -82,6 +86,10 @@ public:
         engine::GameObject* services = world->CreateGameObject("Services");
         services->AddComponent<services::AnalyticsManager>();
         services->AddComponent<services::AdvertisingManager>();
+        world->CreateGameObject("TutorialManager")->AddComponent<tutorial::TutorialManager>();
+        world->CreateGameObject("QuestsManager")->AddComponent<tutorial::QuestsManager>();
+        world->CreateGameObject("DesignerJobManager")->AddComponent<DesignerJobManager>();
+        world->CreateGameObject("HairdressingManager")->AddComponent<salon::HairdressingManager>();
         ui = world->CreateGameObject("MainUIManager")->AddComponent<MainUIManager>();
         welcome = MakeScreen("WelcomeScreen");
         ui->WelcomeScreen = welcome;

@@ -129,11 +129,15 @@ TEST_F(GameMoneyTest, ACheckoutRaisesItsEventsInOrderAroundTheSaves) {
 
 TEST_F(GameMoneyTest, ADesignerOrderBelowItsCostsTakesTheDifferenceAndStillEarnsExperience) {
     Start(50.0f);
-    std::vector<float> earned;
-    manager->OnMoneyEarn.Add([&](float v) { earned.push_back(v); });
+    std::vector<std::string> events;
+    manager->OnMoneyEarn.Add([&](float v) { events.push_back("earn " + FloatText(v)); });
+    DesignerJobManager::Instance()->DesigningOrderRewardClaimed.Add([&] {
+        events.push_back("claimed e" + std::to_string(saver->GetExperience()));
+    });
     manager->OnClaimDoneDesignOrderPayment(100.0f, 130.0f);
     EXPECT_FLOAT_EQ(saver->GetDollars(), 20.0f);
-    EXPECT_EQ(earned, std::vector<float>{100.0f});
+    // The designer jobs hear of the claim before the experience is booked.
+    EXPECT_EQ(events, (std::vector<std::string>{"earn 100", "claimed e0"}));
     EXPECT_EQ(saver->GetExperience(), 3);
     EXPECT_EQ(saver->GetDoneDesignsCount(), 1);
     EXPECT_EQ(IntIn(NewestSlot(), "Experience"), 3);

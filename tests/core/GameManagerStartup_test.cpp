@@ -122,6 +122,20 @@ TEST_F(GameManagerTest, TheRunCountsOnlyOnceTheWelcomeIsConfirmed) {
     EXPECT_EQ(IntIn(NewestSlot(), "GameRuns"), 2);
 }
 
+TEST_F(GameManagerTest, ALaterRunResumesTheTutorialHalfASecondAfterTheStart) {
+    WriteSave(2);
+    int shown = 0;
+    const auto token = tutorial::TutorialManager::OnShowedInitialized.Add([&] { ++shown; });
+    NewWorld();
+    SettleConsent();
+    ASSERT_TRUE(world->StepUntil([&] { return !manager->ShouldStart; }, 200, kStep));
+    world->StepSeconds(0.45, kStep);
+    EXPECT_EQ(shown, 0);
+    world->StepSeconds(0.1, kStep);
+    EXPECT_EQ(shown, 1);
+    tutorial::TutorialManager::OnShowedInitialized.Remove(token);
+}
+
 TEST_F(GameManagerTest, ASecondLoadEventDoesNotBuildTheWorldTwice) {
     // A first start loads the shipped save, which raises the load event twice.
     int built = 0;
