@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"

@@ -6,12 +6,12 @@
 #include <climits>
 #include <functional>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameDataSO.h"
 #include "core/GameTimeManager.h"
 #include "core/LocalizationManager.h"
-#include "core/ProductManager.h"
-#include "core/SoundEngine.h"
+#include "core/catalogue/ProductManager.h"
+#include "core/sound/SoundEngine.h"
 #include "core/ui/MainUIManager.h"
 #include "designer/DesignerJobManager.h"
 #include "engine/content/Registration.h"
@@ -75,12 +75,6 @@ const auto registration =
         .Method("SpawnTestFurnitureBox", &GameManager::SpawnTestFurnitureBox)
         .Method("RunTest", &GameManager::RunTest)
         .Method("SetTargetFrameRate", &GameManager::SetTargetFrameRate);
-
-// The save system sits beside the game manager in the start scene.
-const auto dataSaverRegistration = engine::RegisterComponent<DataSaver>("DataSaver")
-                                       .Field("useCloudSave", &DataSaver::useCloudSave)
-                                       .Field("saveTimeout", &DataSaver::saveTimeout)
-                                       .Field("cloudSyncTimeout", &DataSaver::cloudSyncTimeout);
 
 // 17:9 as a single-precision float: narrower screens get the wider field of view.
 constexpr float WideScreenRatio = 1.8888888f;

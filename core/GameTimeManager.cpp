@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameDataSO.h"
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/GeneralProduct.h"
+#include "core/catalogue/GeneralProduct.h"
 #include "designer/DesignerJobTypes.h"
 #include "engine/content/Color.h"
 

@@ -1,6 +1,6 @@
 #include "designer/DesignerTextureData.h"
 
-#include "core/LicenseData.h"
+#include "core/catalogue/LicenseData.h"
 #include "core/LocalizationManager.h"
 #include "engine/content/Registration.h"
 #include "engine/render/Texture2D.h"

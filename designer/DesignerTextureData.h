@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GeneralProduct.h"
+#include "core/catalogue/GeneralProduct.h"
 
 namespace engine {
 class Texture2D;

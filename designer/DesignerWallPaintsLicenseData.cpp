@@ -1,6 +1,6 @@
 #include "designer/DesignerWallPaintsLicenseData.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "designer/DesignerJobManager.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 #include "designer/FurnitureSubstituteGroup.h"
 
-#include "core/FurnitureData.h"
+#include "core/catalogue/FurnitureData.h"
 #include "engine/content/Registration.h"
 
 namespace shopfloor {

@@ -1,6 +1,6 @@
 #include "services/AdvertisingManager.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"

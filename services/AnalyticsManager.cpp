@@ -1,6 +1,6 @@
 #include "services/AnalyticsManager.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "services/consent/ConsentApis.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "core/Money.h"

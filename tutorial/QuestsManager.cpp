@@ -1,8 +1,8 @@
 #include "tutorial/QuestsManager.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameTimeManager.h"
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

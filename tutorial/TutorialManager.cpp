@@ -1,9 +1,9 @@
 #include "tutorial/TutorialManager.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "core/ui/MainUIManager.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"

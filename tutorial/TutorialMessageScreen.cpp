@@ -1,6 +1,6 @@
 #include "tutorial/TutorialMessageScreen.h"
 
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"

@@ -1,9 +1,9 @@
 #include "core/ui/MainUIManager.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/LocalizationManager.h"
 #include "core/Money.h"
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "core/ui/DayEndScreen.h"
 #include "tutorial/TutorialMessageScreen.h"
 #include "engine/content/Registration.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/GeneralProduct.h"
+#include "core/catalogue/GeneralProduct.h"
 
 namespace shopfloor::salon {
 

@@ -1,6 +1,6 @@
 #include "hotel_salon/salon/HairstyleLicenseData.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "hotel_salon/salon/HairdressingManager.h"

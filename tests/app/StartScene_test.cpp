@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameManager.h"
 #include "core/ui/BaseUIScreen.h"
 #include "engine/audio/AudioDevice.h"

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/CatalogueLinks.h"
-#include "core/FurnitureData.h"
+#include "core/catalogue/CatalogueLinks.h"
+#include "core/catalogue/FurnitureData.h"
 #include "core/GameManager.h"
-#include "core/ProductData.h"
-#include "core/ProductLicenseData.h"
-#include "core/ProductManager.h"
-#include "core/StoreCart.h"
+#include "core/catalogue/ProductData.h"
+#include "core/catalogue/ProductLicenseData.h"
+#include "core/catalogue/ProductManager.h"
+#include "core/catalogue/StoreCart.h"
 #include "engine/content/Resources.h"
 #include "engine/localization/Localization.h"
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/ProductClassData.h"
-#include "core/ProductProducerData.h"
+#include "core/catalogue/ProductClassData.h"
+#include "core/catalogue/ProductProducerData.h"
 
 namespace shopfloor::testing {
 namespace {

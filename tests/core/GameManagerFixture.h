@@ -9,11 +9,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/GameDataSO.h"
 #include "core/GameManager.h"
 #include "core/GameTimeManager.h"
-#include "core/ProductManager.h"
+#include "core/catalogue/ProductManager.h"
 #include "core/ui/BaseUIScreen.h"
 #include "core/ui/MainUIManager.h"
 #include "designer/DesignerJobManager.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GameManagerFixture.h"
-#include "core/SaveRecords.h"
+#include "core/save/SaveRecords.h"
 #include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/save/RecordFields.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GunProductData.h"
+#include "core/catalogue/GunProductData.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Template.h"
 

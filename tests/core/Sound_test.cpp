@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

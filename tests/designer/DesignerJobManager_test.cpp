@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/FurnitureData.h"
+#include "core/catalogue/FurnitureData.h"
 #include "designer/DesignerColorData.h"
 #include "designer/DesignerFloorTextureLicenseData.h"
 #include "designer/DesignerJobManager.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"

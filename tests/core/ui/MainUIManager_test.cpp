@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tutorial/TutorialMessageScreen.h"
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/Money.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "core/ui/DayEndScreen.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"

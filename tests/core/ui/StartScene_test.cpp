@@ -2,7 +2,7 @@
 
 #include "core/LocalizationManager.h"
 #include "core/QualityManager.h"
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 #include "core/ui/DayEndScreen.h"
 #include "core/ui/MainUIManager.h"
 #include "engine/audio/AudioDevice.h"

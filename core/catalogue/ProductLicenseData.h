@@ -1,5 +1,5 @@
 #pragma once
-#include "core/LicenseData.h"
+#include "core/catalogue/LicenseData.h"
 
 namespace shopfloor {
 

@@ -3,7 +3,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "core/ProductData.h"
+#include "core/catalogue/ProductData.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {

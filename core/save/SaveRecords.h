@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/GameTimeSpan.h"
-#include "core/ProductType.h"
+#include "core/catalogue/ProductType.h"
 #include "engine/core/DateTime.h"
 #include "engine/save/RecordFields.h"
 

@@ -1,10 +1,10 @@
-#include "core/StoreCart.h"
+#include "core/catalogue/StoreCart.h"
 
 #include <algorithm>
 
-#include "core/CatalogueLinks.h"
-#include "core/DataSaver.h"
-#include "core/ProductData.h"
+#include "core/catalogue/CatalogueLinks.h"
+#include "core/save/DataSaver.h"
+#include "core/catalogue/ProductData.h"
 #include "engine/core/Log.h"
 
 namespace shopfloor {

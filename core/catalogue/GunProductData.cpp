@@ -1,4 +1,4 @@
-#include "core/GunProductData.h"
+#include "core/catalogue/GunProductData.h"
 
 #include "engine/content/Registration.h"
 

@@ -1,10 +1,10 @@
-#include "core/ProductData.h"
+#include "core/catalogue/ProductData.h"
 
 #include <stdexcept>
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "core/LocalizationManager.h"
-#include "core/ProductLicenseData.h"
+#include "core/catalogue/ProductLicenseData.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 

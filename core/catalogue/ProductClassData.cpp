@@ -1,4 +1,4 @@
-#include "core/ProductClassData.h"
+#include "core/catalogue/ProductClassData.h"
 
 #include <cctype>
 #include <filesystem>

@@ -1,8 +1,8 @@
-#include "core/ProductLicenseData.h"
+#include "core/catalogue/ProductLicenseData.h"
 
-#include "core/CatalogueLinks.h"
-#include "core/DataSaver.h"
-#include "core/ProductManager.h"
+#include "core/catalogue/CatalogueLinks.h"
+#include "core/save/DataSaver.h"
+#include "core/catalogue/ProductManager.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 

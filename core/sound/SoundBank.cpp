@@ -1,6 +1,6 @@
-#include "core/SoundBank.h"
+#include "core/sound/SoundBank.h"
 
-#include "core/AudioClipField.h"
+#include "core/sound/AudioClipField.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -1,4 +1,4 @@
-#include "core/ActionData.h"
+#include "core/catalogue/ActionData.h"
 
 #include "engine/content/Registration.h"
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ClipTypes.h"
+#include "core/sound/ClipTypes.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "core/SoundEngine.h"
+#include "core/sound/SoundEngine.h"
 
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"

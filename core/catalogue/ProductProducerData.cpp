@@ -1,4 +1,4 @@
-#include "core/ProductProducerData.h"
+#include "core/catalogue/ProductProducerData.h"
 
 #include <filesystem>
 

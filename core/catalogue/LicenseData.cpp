@@ -1,6 +1,6 @@
-#include "core/LicenseData.h"
+#include "core/catalogue/LicenseData.h"
 
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 

@@ -2,9 +2,9 @@
 #include <map>
 #include <vector>
 
-#include "core/ClipTypes.h"
+#include "core/sound/ClipTypes.h"
 #include "core/Singleton.h"
-#include "core/SoundBank.h"
+#include "core/sound/SoundBank.h"
 
 namespace shopfloor {
 

@@ -1,4 +1,4 @@
-#include "core/GeneralProduct.h"
+#include "core/catalogue/GeneralProduct.h"
 
 #include <charconv>
 #include <filesystem>

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/IBuyable.h"
+#include "core/catalogue/IBuyable.h"
 #include "engine/content/DataAsset.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "core/ProductType.h"
+#include "core/catalogue/ProductType.h"
 #include "engine/core/Event.h"
 
 namespace shopfloor {

@@ -1,15 +1,15 @@
-#include "core/ProductManager.h"
+#include "core/catalogue/ProductManager.h"
 
 #include <algorithm>
 #include <string>
 
-#include "core/CatalogueLinks.h"
-#include "core/DataSaver.h"
+#include "core/catalogue/CatalogueLinks.h"
+#include "core/save/DataSaver.h"
 #include "core/GameManager.h"
-#include "core/GunProductData.h"
-#include "core/ProductData.h"
-#include "core/ProductLicenseData.h"
-#include "core/StoreCart.h"
+#include "core/catalogue/GunProductData.h"
+#include "core/catalogue/ProductData.h"
+#include "core/catalogue/ProductLicenseData.h"
+#include "core/catalogue/StoreCart.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/ActionType.h"
+#include "core/catalogue/ActionType.h"
 #include "engine/content/DataAsset.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "core/DataSaver.h"
+#include "core/save/DataSaver.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/CloudStore.h"
@@ -15,6 +16,14 @@
 #include "engine/platform/TextResources.h"
 
 namespace shopfloor {
+
+namespace {
+const auto registration = engine::RegisterComponent<DataSaver>("DataSaver")
+                              .Field("useCloudSave", &DataSaver::useCloudSave)
+                              .Field("saveTimeout", &DataSaver::saveTimeout)
+                              .Field("cloudSyncTimeout", &DataSaver::cloudSyncTimeout);
+} // namespace
+
 namespace {
 
 constexpr const char* IncomeBonusKey = "INCOME_BONUS";

@@ -1,4 +1,4 @@
-#include "core/AudioClipField.h"
+#include "core/sound/AudioClipField.h"
 
 #include "engine/content/Resources.h"
 

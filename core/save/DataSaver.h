@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SaveRecords.h"
+#include "core/save/SaveRecords.h"
 #include "core/Singleton.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"

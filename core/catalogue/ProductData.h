@@ -2,8 +2,8 @@
 #include <array>
 #include <string>
 
-#include "core/GeneralProduct.h"
-#include "core/StorageType.h"
+#include "core/catalogue/GeneralProduct.h"
+#include "core/catalogue/StorageType.h"
 #include "engine/content/Color.h"
 
 namespace shopfloor {

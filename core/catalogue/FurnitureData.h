@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "core/GeneralProduct.h"
-#include "core/StorageType.h"
+#include "core/catalogue/GeneralProduct.h"
+#include "core/catalogue/StorageType.h"
 
 namespace shopfloor {
 

@@ -1,11 +1,11 @@
-#include "core/FurnitureData.h"
+#include "core/catalogue/FurnitureData.h"
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
 
-#include "core/DataSaver.h"
-#include "core/ProductLicenseData.h"
+#include "core/save/DataSaver.h"
+#include "core/catalogue/ProductLicenseData.h"
 #include "engine/content/Registration.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"

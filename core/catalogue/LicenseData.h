@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GeneralProduct.h"
+#include "core/catalogue/GeneralProduct.h"
 
 namespace shopfloor {
 
