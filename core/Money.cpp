@@ -20,6 +20,10 @@ float Money::RoundHalfToEven(float value) {
     return std::fmod(floor, 2.0f) == 0.0f ? floor : floor + 1.0f;
 }
 
+float Money::RoundCentsHalfToEven(float value) {
+    return static_cast<float>(std::nearbyint(static_cast<double>(value) * 100.0) / 100.0);
+}
+
 std::string Money::FormatWhole(float value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(RoundHalfToEven(value)) + 0.0); // no "-0"

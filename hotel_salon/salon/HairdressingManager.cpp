@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Money.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "hotel_salon/salon/HairColorData.h"
@@ -20,11 +21,6 @@ const auto registration =
         .Field("rotateCameraValue", &HairdressingManager::rotateCameraValue)
         .Field("changeHairDryingDuration", &HairdressingManager::changeHairDryingDuration)
         .Field("changeHairColorDryingDuration", &HairdressingManager::changeHairColorDryingDuration);
-
-// A single-precision amount widened to double and rounded to cents, midpoints to the even cent.
-float RoundCentsHalfToEven(float value) {
-    return static_cast<float>(std::nearbyint(static_cast<double>(value) * 100.0) / 100.0);
-}
 
 std::vector<HairstyleData*> ForShop(const std::vector<HairstyleData*>& list) {
     std::vector<HairstyleData*> out;
@@ -71,14 +67,14 @@ float HairdressingManager::GetPenaltyValue(const HaircuttingResult& result) cons
     if (!result.DoneHairstyle) {
         return 0.0f;
     }
-    return RoundCentsHalfToEven(result.DoneHairstyle->MyStorePrice() * result.GetPenaltyRatio());
+    return Money::RoundCentsHalfToEven(result.DoneHairstyle->MyStorePrice() * result.GetPenaltyRatio());
 }
 
 float HairdressingManager::GetPaymentForDoneHairstyle(const HaircuttingResult& result) const {
     if (!result.DoneHairstyle) {
         return 0.0f;
     }
-    return RoundCentsHalfToEven(result.DoneHairstyle->MyStorePrice() - GetPenaltyValue(result));
+    return Money::RoundCentsHalfToEven(result.DoneHairstyle->MyStorePrice() - GetPenaltyValue(result));
 }
 
 std::vector<HairstyleData*> HairdressingManager::GetMaleHairstylesForShop() const { return ForShop(manHairstylesData); }
