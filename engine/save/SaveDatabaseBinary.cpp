@@ -92,19 +92,34 @@ public:
         }
     }
 
+    // The kinds a top-level value and a record field have in common.
+    template <class T>
+    static constexpr bool kShared = std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                                    std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
+                                    std::is_same_v<T, SaveRecord>;
+
+    template <class T>
+    void Shared(const T& v) {
+        if constexpr (std::is_same_v<T, int32_t>) {
+            I32(v);
+        } else if constexpr (std::is_same_v<T, float>) {
+            F32(v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            U8(v ? 1 : 0);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            Str(v);
+        } else {
+            Record(v);
+        }
+    }
+
     void Field(const SaveField& f) {
         U8(static_cast<uint8_t>(f.Kind()));
         std::visit(
             [this](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) {
-                    I32(v);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    F32(v);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    U8(v ? 1 : 0);
-                } else if constexpr (std::is_same_v<T, std::string>) {
-                    Str(v);
+                if constexpr (kShared<T>) {
+                    Shared(v);
                 } else if constexpr (std::is_same_v<T, glm::vec3>) {
                     F32(v.x);
                     F32(v.y);
@@ -112,8 +127,6 @@ public:
                 } else if constexpr (std::is_same_v<T, DateTime>) {
                     Var((static_cast<uint64_t>(v.ticks) << 1) ^ static_cast<uint64_t>(v.ticks >> 63));
                     U8(static_cast<uint8_t>(v.kind));
-                } else if constexpr (std::is_same_v<T, SaveRecord>) {
-                    Record(v);
                 } else {
                     Var(v.size());
                     for (const SaveField& item : v) {
@@ -129,14 +142,8 @@ public:
         std::visit(
             [this](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) {
-                    I32(v);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    F32(v);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    U8(v ? 1 : 0);
-                } else if constexpr (std::is_same_v<T, std::string>) {
-                    Str(v);
+                if constexpr (kShared<T>) {
+                    Shared(v);
                 } else if constexpr (std::is_same_v<T, IntList>) {
                     Var(v.size());
                     for (int32_t i : v) {
@@ -148,8 +155,6 @@ public:
                         Str(k);
                         Str(s);
                     }
-                } else {
-                    Record(v);
                 }
             },
             value);

@@ -126,23 +126,39 @@ public:
         out.push_back(']');
     }
 
+    // The kinds a top-level value and a record field have in common.
+    template <class T>
+    static constexpr bool kShared = std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                                    std::is_same_v<T, bool> || std::is_same_v<T, std::string> ||
+                                    std::is_same_v<T, SaveRecord>;
+
+    template <class T>
+    void Shared(const T& v) {
+        if constexpr (std::is_same_v<T, int32_t>) {
+            Tag("int");
+            Int(v);
+        } else if constexpr (std::is_same_v<T, float>) {
+            Tag("float");
+            Float(v);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            Tag("bool");
+            Bool(v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            Tag("string");
+            String(v);
+        } else {
+            Tag("record");
+            Record(v);
+        }
+    }
+
     void Field(const SaveField& f, const std::string* name) {
         Open("name", name);
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) {
-                    Tag("int");
-                    Int(v);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    Tag("float");
-                    Float(v);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    Tag("bool");
-                    Bool(v);
-                } else if constexpr (std::is_same_v<T, std::string>) {
-                    Tag("string");
-                    String(v);
+                if constexpr (kShared<T>) {
+                    Shared(v);
                 } else if constexpr (std::is_same_v<T, glm::vec3>) {
                     Tag("vector3");
                     out.push_back('[');
@@ -159,9 +175,6 @@ public:
                     out.append(",\"kind\":");
                     Int(static_cast<int>(v.kind));
                     out.push_back('}');
-                } else if constexpr (std::is_same_v<T, SaveRecord>) {
-                    Tag("record");
-                    Record(v);
                 } else {
                     Tag("list");
                     out.push_back('[');
@@ -183,18 +196,8 @@ public:
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) {
-                    Tag("int");
-                    Int(v);
-                } else if constexpr (std::is_same_v<T, float>) {
-                    Tag("float");
-                    Float(v);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    Tag("bool");
-                    Bool(v);
-                } else if constexpr (std::is_same_v<T, std::string>) {
-                    Tag("string");
-                    String(v);
+                if constexpr (kShared<T>) {
+                    Shared(v);
                 } else if constexpr (std::is_same_v<T, IntList>) {
                     Tag("intList");
                     out.push_back('[');
@@ -219,9 +222,6 @@ public:
                         String(s);
                     }
                     out.push_back('}');
-                } else {
-                    Tag("record");
-                    Record(v);
                 }
             },
             value);
