@@ -10,23 +10,15 @@ namespace shopfloor {
 
 namespace {
 const auto registration = engine::RegisterDataAsset<DesignerFloorTextureLicenseData>("DesignerFloorTextureLicenseData").Base<LicenseData>();
-
-DataSaver* Saver(const LicenseData& license) {
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Error("Designer licence " + std::to_string(license.LicenseId()) + ": no saved game");
-    }
-    return saver;
-}
 } // namespace
 
 bool DesignerFloorTextureLicenseData::IsUnlocked() const {
-    DataSaver* saver = Saver(*this);
+    DataSaver* saver = SavedGame("read the unlocked licences");
     return saver && saver->IsFloorTexturesLicenseUnlocked(LicenseId());
 }
 
 void DesignerFloorTextureLicenseData::SetUnlocked() {
-    if (DataSaver* saver = Saver(*this)) {
+    if (DataSaver* saver = SavedGame("save the unlocked licences")) {
         saver->SetFloorTexturesLicenseUnlocked(LicenseId());
     }
 }

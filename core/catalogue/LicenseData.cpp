@@ -25,4 +25,12 @@ bool LicenseData::HasRequiredStoreLevel() const {
     return saver->GetStoreLevel() >= requiredStoreLevel;
 }
 
+DataSaver* LicenseData::SavedGame(const char* what) const {
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("License " + std::to_string(LicenseId()) + ": no DataSaver to " + what);
+    }
+    return saver;
+}
+
 } // namespace shopfloor

@@ -6,6 +6,8 @@
 
 namespace shopfloor {
 
+class DataSaver;
+
 // A licence bought on the computer that unlocks a set of catalogue items; its productId is the
 // licence id. Each kind keeps its own saved list of unlocked ids.
 class LicenseData : public GeneralProduct {
@@ -30,6 +32,10 @@ public:
     virtual std::string GetRequiredLicenseLocalizationKey() const { return requiredLicenseLocalizationKey; }
     // Marks it unlocked through its owner, which tells the views and listeners.
     virtual void Unlock() = 0;
+
+protected:
+    // The save system that keeps the unlocked lists; logs what could not be done without one.
+    DataSaver* SavedGame(const char* what) const;
 };
 
 } // namespace shopfloor

@@ -10,23 +10,15 @@ namespace shopfloor {
 
 namespace {
 const auto registration = engine::RegisterDataAsset<ProductLicenseData>("ProductLicenseData").Base<LicenseData>();
-
-DataSaver* Saver(const ProductLicenseData& license, const char* what) {
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Error("License " + std::to_string(license.LicenseId()) + ": no DataSaver to " + what);
-    }
-    return saver;
-}
 } // namespace
 
 bool ProductLicenseData::IsUnlocked() const {
-    DataSaver* saver = Saver(*this, "read the unlocked licences");
+    DataSaver* saver = SavedGame("read the unlocked licences");
     return saver && saver->IsLicenseUnlocked(LicenseId());
 }
 
 void ProductLicenseData::SetUnlocked() {
-    if (DataSaver* saver = Saver(*this, "save the unlocked licences")) {
+    if (DataSaver* saver = SavedGame("save the unlocked licences")) {
         saver->SetLicenseUnlocked(LicenseId());
     }
 }

@@ -10,23 +10,15 @@ namespace shopfloor::salon {
 
 namespace {
 const auto registration = engine::RegisterDataAsset<HairstyleLicenseData>("HairstyleLicenseData").Base<LicenseData>();
-
-DataSaver* Saver(const HairstyleLicenseData& license) {
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Error("Hairstyle licence " + std::to_string(license.LicenseId()) + ": no saved game");
-    }
-    return saver;
-}
 } // namespace
 
 bool HairstyleLicenseData::IsUnlocked() const {
-    DataSaver* saver = Saver(*this);
+    DataSaver* saver = SavedGame("read the unlocked licences");
     return saver && saver->IsHairstylesLicenseUnlocked(LicenseId());
 }
 
 void HairstyleLicenseData::SetUnlocked() {
-    if (DataSaver* saver = Saver(*this)) {
+    if (DataSaver* saver = SavedGame("save the unlocked licences")) {
         saver->SetHairstylesLicenseUnlocked(LicenseId());
     }
 }
