@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "core/LocalizationManager.h"
 #include "core/QualityManager.h"
 #include "core/sound/SoundEngine.h"
@@ -11,6 +14,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
@@ -22,6 +26,12 @@ namespace {
 class StartSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The scene carries the save system: it writes into a folder of this test's own.
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("shopfloor-start-scene-" + std::to_string(getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir);
+        engine::Platform::SetDataDir(dataDir / "data");
         engine::Screen::Reset();
         engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
         ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
@@ -31,8 +41,11 @@ protected:
     void TearDown() override {
         engine::Resources::UnloadAll();
         engine::ContentRoot::Set("");
+        engine::Platform::Reset();
+        std::filesystem::remove_all(dataDir);
     }
 
+    std::filesystem::path dataDir;
     engine::World world;
     MainUIManager* manager = nullptr;
 };
@@ -76,13 +89,12 @@ TEST_F(StartSceneTest, TheWelcomeScreenShowsOverTheCoverAndItsButtonClosesIt) {
     EXPECT_FALSE(manager->WelcomeScreen->IsVisible());
     EXPECT_FALSE(manager->DayEndScreen->IsVisible());
 
-    manager->BlackFade->Hide();
-    manager->ShowWelcome();
+    // A first run: once the world is built the cover goes and the game shows the welcome screen.
+    ASSERT_TRUE(world.StepUntil([&] { return manager->WelcomeScreen->view->IsVisible(); }, 600, 0.02f));
+    EXPECT_TRUE(manager->BlackFade->IsHidden() || manager->BlackFade->IsHiding());
     EXPECT_EQ(engine::AudioDevice::Current().History().back().clip, "audio/ui/ui_notification.wav");
-    world.StepFrames(30, 0.02f);
-    EXPECT_TRUE(manager->BlackFade->IsHidden());
-    EXPECT_TRUE(manager->WelcomeScreen->view->IsVisible());
     EXPECT_EQ(manager->CurrentScreen.Get(), manager->WelcomeScreen.Get());
+    world.StepSeconds(0.5, 0.02f); // the button takes taps once the view and the cover have settled
 
     int hides = 0;
     manager->WelcomeScreen->OnHide.Add([&] { ++hides; });
