@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "core/save/DataSaver.h"
 #include "core/GameManager.h"
@@ -22,6 +21,7 @@
 #include "services/nimbet/NimbetAdsManager.h"
 #include "services/outside/AnalyticsService.h"
 #include "services/outside/ConsentPlatform.h"
+#include "tests/support/GameFolders.h"
 
 namespace {
 
@@ -36,23 +36,14 @@ public:
     static constexpr float kStep = 1.0f / 60.0f;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("shopfloor-startscene-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        engine::Platform::Reset();
-        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
-        engine::Platform::SetDataDir(root / "data");
-        engine::Localization::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
-        engine::AudioDevice::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
-        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+        folders.emplace("startscene");
+        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR); // the one content setting
     }
 
     void TearDown() override {
         world.reset();
         ResetServices();
-        engine::Platform::Reset();
-        fs::remove_all(root);
+        folders.reset();
     }
 
     static void ResetServices() {
@@ -81,7 +72,7 @@ public:
         return world->StepUntil([&] { return manager->DataLoaded && !manager->ShouldStart; }, 600, kStep);
     }
 
-    fs::path root;
+    std::optional<shopfloor::testing::GameFolders> folders;
     std::unique_ptr<engine::World> world;
     GameManager* manager = nullptr;
     BaseUIScreen* welcome = nullptr;

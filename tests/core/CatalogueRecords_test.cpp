@@ -173,7 +173,7 @@ class CatalogueEditingAids : public CatalogueTest {
 public:
     void SetUp() override {
         CatalogueTest::SetUp();
-        folder = root / "content";
+        folder = folders->Root() / "content";
         Write("items/12 Milk crate.json", R"({ "asset": "ProductData", "productId": 3, "marketMargin": 0.8 })");
         Write("items/Cereal.json", R"({ "asset": "ProductData", "productId": 3 })");
         Write("items/5 Big Shelf.json", R"({ "asset": "FurnitureData", "productPrefabName": "Nope" })");

@@ -1,11 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "core/save/DataSaver.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +14,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
+#include "tests/support/GameFolders.h"
 
 namespace shopfloor::testing {
 
@@ -25,22 +25,14 @@ namespace fs = std::filesystem;
 class DataSaverTest : public ::testing::Test {
 public:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("shopfloor-datasaver-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        engine::Platform::Reset();
-        engine::Platform::SetDataDir(root / "data");
-        engine::Platform::SetCloudDir(root / "cloud");
-        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+        folders.emplace("datasaver");
         NewWorld();
     }
 
     void TearDown() override {
         DataSaver::OnDataLoaded.Clear();
         world.reset();
-        engine::Platform::Reset();
-        fs::remove_all(root);
+        folders.reset();
     }
 
     // A new run of the game: a new world and data saver over the same folders.
@@ -98,7 +90,7 @@ public:
                                                                        : -1.0f;
     }
 
-    fs::path root;
+    std::optional<GameFolders> folders;
     std::unique_ptr<engine::World> world;
     DataSaver* saver = nullptr;
     int loadedEvents = 0;

@@ -52,7 +52,7 @@ TEST_F(DataSaverTest, LoadWalksBackFromThePreferredSlot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root);
+        fs::remove_all(folders->Root());
         NewWorld();
         engine::Platform::SetNetworkReachable(false);
         for (int i = 0; i < 4; ++i) {
@@ -177,7 +177,7 @@ TEST_F(DataSaverTest, CloudCopyIsTakenOnlyWhenValidAndStrictlyNewer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(root);
+        fs::remove_all(folders->Root());
         NewWorld();
         if (c.localSlot) {
             WriteSlot(0, Save(10.0f, At(10, 12)));

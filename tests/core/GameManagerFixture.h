@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "core/save/DataSaver.h"
 #include "core/GameDataSO.h"
@@ -36,6 +35,7 @@
 #include "services/outside/AnalyticsService.h"
 #include "tutorial/QuestsManager.h"
 #include "tutorial/TutorialManager.h"
+#include "tests/support/GameFolders.h"
 
 namespace shopfloor::testing {
 
@@ -48,14 +48,7 @@ public:
     static constexpr float kStep = 0.02f;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("shopfloor-gamemanager-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        engine::Platform::Reset();
-        engine::Platform::SetDataDir(root / "data");
-        engine::Platform::SetCloudDir(root / "cloud");
-        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+        folders.emplace("gamemanager");
         engine::Platform::SetNetworkReachable(false);
         engine::Screen::Reset();
         ResetServices();
@@ -66,9 +59,8 @@ public:
     void TearDown() override {
         world.reset();
         ResetServices();
-        engine::Platform::Reset();
         engine::Screen::Reset();
-        fs::remove_all(root);
+        folders.reset();
     }
 
     // A new start of the game over the same data folder; `before` runs on the game manager
@@ -174,7 +166,7 @@ public:
 
     bool WelcomeShown() const { return welcome->IsVisible(); }
 
-    fs::path root;
+    std::optional<GameFolders> folders;
     float timeMultiplier = 1.0f;
     GameDataSO gameData;
     std::unique_ptr<engine::World> world;

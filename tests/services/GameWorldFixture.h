@@ -1,12 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "core/save/DataSaver.h"
 #include "engine/core/GameObject.h"
@@ -21,6 +20,7 @@
 #include "services/outside/AttributionService.h"
 #include "services/outside/ConsentPlatform.h"
 #include "services/outside/SocialSdk.h"
+#include "tests/support/GameFolders.h"
 
 namespace shopfloor::testing {
 
@@ -31,14 +31,7 @@ namespace fs = std::filesystem;
 class GameWorldTest : public ::testing::Test {
 public:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("shopfloor-side-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        fs::remove_all(root);
-        engine::Platform::Reset();
-        engine::Platform::SetDataDir(root / "data");
-        engine::Platform::SetCloudDir(root / "cloud");
-        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+        folders.emplace("side");
         // No cloud synchronisation to wait for: the local save loads at once.
         engine::Platform::SetNetworkReachable(false);
         ResetOutsideServices();
@@ -48,8 +41,7 @@ public:
     void TearDown() override {
         world.reset();
         ResetOutsideServices();
-        engine::Platform::Reset();
-        fs::remove_all(root);
+        folders.reset();
     }
 
     static void ResetOutsideServices() {
@@ -77,7 +69,7 @@ public:
 
     void SetSaved(const char* key, int value) { saver->data.Set("PlayerData", "Player", key, int32_t{value}); }
 
-    fs::path root;
+    std::optional<GameFolders> folders;
     std::unique_ptr<engine::World> world;
     DataSaver* saver = nullptr;
 };

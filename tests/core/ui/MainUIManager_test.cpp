@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "ScreenFixture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tutorial/TutorialMessageScreen.h"
+#include "tests/support/GameFolders.h"
 #include "core/save/DataSaver.h"
 #include "core/Money.h"
 #include "engine/core/ContentRoot.h"
@@ -34,13 +33,7 @@ TEST(ComputerPageTest, TheSavedTutorialStepChoosesThePage) {
 
 // The manager reads the step from the save each time the computer opens.
 TEST(ComputerPageTest, ShowComputerScreenReadsTheStepFromTheSave) {
-    static std::atomic<int> counter{0};
-    const fs::path root = fs::temp_directory_path() /
-                          ("shopfloor-computer-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    engine::Platform::Reset();
-    engine::Platform::SetDataDir(root / "data");
-    engine::Platform::SetCloudDir(root / "cloud");
-    engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
+    GameFolders folders("computer");
     {
         engine::World world;
         auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
@@ -65,8 +58,6 @@ TEST(ComputerPageTest, ShowComputerScreenReadsTheStepFromTheSave) {
         }
     }
     DataSaver::OnDataLoaded.Clear();
-    engine::Platform::Reset();
-    fs::remove_all(root);
 }
 
 TEST(ComputerPageTest, WithoutTheSaveTheComputerStaysClosed) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 #include "core/LocalizationManager.h"
 #include "core/QualityManager.h"
 #include "core/sound/SoundEngine.h"
@@ -14,10 +11,10 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/core/World.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
+#include "tests/support/GameFolders.h"
 
 namespace shopfloor::testing {
 namespace {
@@ -26,12 +23,6 @@ namespace {
 class StartSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The scene carries the save system: it writes into a folder of this test's own.
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("shopfloor-start-scene-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        engine::Platform::SetDataDir(dataDir / "data");
         engine::Screen::Reset();
         engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
         ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
@@ -41,11 +32,10 @@ protected:
     void TearDown() override {
         engine::Resources::UnloadAll();
         engine::ContentRoot::Set("");
-        engine::Platform::Reset();
-        std::filesystem::remove_all(dataDir);
     }
 
-    std::filesystem::path dataDir;
+    // The scene carries the save system: it writes into folders of this test's own.
+    GameFolders folders{"start-scene-ui"};
     engine::World world;
     MainUIManager* manager = nullptr;
 };
