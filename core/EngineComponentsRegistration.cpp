@@ -4,12 +4,7 @@
 
 namespace shopfloor {
 
-namespace {
-const auto audioSource = engine::RegisterComponent<engine::AudioSource>("AudioSource")
-                             .Method("Play", &engine::AudioSource::Play)
-                             .Method("Stop", &engine::AudioSource::Stop)
-                             .Method("Pause", &engine::AudioSource::Pause)
-                             .Method("UnPause", &engine::AudioSource::UnPause);
-} // namespace
+// AudioSource, with its clip, settings and methods, now registers itself in the engine
+// (engine/audio/AudioRegistration.cpp).
 
 } // namespace shopfloor

@@ -304,7 +304,7 @@ std::vector<GameObject*> ContentFile::Build(Transform* parent) const {
         for (size_t k = 0; k < list.size(); ++k) {
             void* self = list[k].type->Self(*ctx.components[i][k]);
             for (const PreparedField& f : list[k].fields) {
-                f.value->Apply(f.field->address(self), ctx);
+                f.field->Apply(self, *f.value, ctx);
             }
         }
     }

@@ -13,8 +13,8 @@
 // or an instance of another template, which may set name, id, tag, layer, active and the pose:
 //   { "template": "templates/Shelf.json", "name": "Shelf 2", "position": [3, 0, 0] }
 //
-// Component entries hold the component's registered fields by name ("type", "id" and "enabled"
-// are reserved); a field not registered by the type or its bases is an error.
+// Component entries hold the component's registered fields and properties by name ("type", "id"
+// and "enabled" are reserved); a name not registered by the type or its bases is an error.
 //
 // References to objects and components of the same file (Handle<T> fields, callback targets,
 // object arguments) are strings: "#id" names the object or component with that "id"; "/A/B" is

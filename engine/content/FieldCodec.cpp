@@ -1,6 +1,7 @@
 #include "engine/content/FieldCodec.h"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -167,6 +168,41 @@ bool ReadEnum(const Json& j, const std::type_info& type, int64_t& out, PrepareCo
     return false;
 }
 
+bool ReadLayerMask(const Json& j, LayerMask& out, PrepareContext& ctx) {
+    if (j.is_number_integer()) {
+        int64_t bits = 0;
+        if (!ReadInteger(j, 0, std::numeric_limits<uint32_t>::max(), bits, ctx)) {
+            return false;
+        }
+        out = LayerMask(static_cast<uint32_t>(bits));
+        return true;
+    }
+    if (!j.is_array()) {
+        return Expected("a layer mask (a number or a list of layer names)", j, ctx);
+    }
+    uint32_t bits = 0;
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        auto scope = ctx.Item(i);
+        if (!j[i].is_string()) {
+            ok = Expected("a layer name", j[i], ctx);
+            continue;
+        }
+        const std::string& name = j[i].get_ref<const std::string&>();
+        const int layer = LayerMask::NameToLayer(name);
+        if (layer < 0) {
+            ctx.Error("unknown layer name \"" + name + "\"");
+            ok = false;
+            continue;
+        }
+        bits |= 1u << static_cast<unsigned>(layer);
+    }
+    if (ok) {
+        out = LayerMask(bits);
+    }
+    return ok;
+}
+
 bool ReadArray(const Json& j, std::vector<const Json*>& items, PrepareContext& ctx) {
     if (!j.is_array()) {
         return Expected("an array", j, ctx);
@@ -325,7 +361,7 @@ void CopyRecord(const std::type_info& type, const void* from, void* to, const Cl
         return;
     }
     for (const FieldInfo& f : info->Fields()) {
-        f.codec->Copy(f.address(const_cast<void*>(from)), f.address(to), map);
+        f.Copy(from, to, map);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 
 namespace engine {
 
@@ -121,7 +122,7 @@ template <class F>
 constexpr bool IsPlainValue() {
     return std::is_arithmetic_v<F> || std::is_enum_v<F> || std::is_same_v<F, std::string> ||
            std::is_same_v<F, glm::vec2> || std::is_same_v<F, glm::vec3> || std::is_same_v<F, glm::vec4> ||
-           std::is_same_v<F, glm::quat> || std::is_same_v<F, Color> ||
+           std::is_same_v<F, glm::quat> || std::is_same_v<F, Color> || std::is_same_v<F, LayerMask> ||
            (std::is_pointer_v<F> && IsResource<std::remove_pointer_t<F>>());
 }
 
@@ -147,6 +148,8 @@ bool ReadFloats(const Json& j, float* out, int count, PrepareContext& ctx);
 bool ReadQuat(const Json& j, glm::quat& out, PrepareContext& ctx);
 bool ReadColor(const Json& j, Color& out, PrepareContext& ctx);
 bool ReadEnum(const Json& j, const std::type_info& type, int64_t& out, PrepareContext& ctx);
+// The mask's bits as a number, or a list of layer names (as the content's layers.json names them).
+bool ReadLayerMask(const Json& j, LayerMask& out, PrepareContext& ctx);
 bool ReadArray(const Json& j, std::vector<const Json*>& items, PrepareContext& ctx);
 
 // What a reference field wants its target to be.
@@ -234,7 +237,7 @@ public:
         R& record = *static_cast<R*>(field);
         record = R{};
         for (const PreparedField& f : fields_) {
-            f.value->Apply(f.field->address(&record), ctx);
+            f.field->Apply(&record, *f.value, ctx);
         }
     }
 
@@ -284,6 +287,9 @@ std::unique_ptr<PreparedValue> ValueCodec<F>::Prepare(const Json& j, PrepareCont
     } else if constexpr (std::is_same_v<F, Color>) {
         Color v;
         return ReadColor(j, v, ctx) ? Constant(v) : nullptr;
+    } else if constexpr (std::is_same_v<F, LayerMask>) {
+        LayerMask v;
+        return ReadLayerMask(j, v, ctx) ? Constant(v) : nullptr;
     } else if constexpr (IsHandle<F>::value) {
         using T = typename IsHandle<F>::Target;
         if (IsNull(j)) {

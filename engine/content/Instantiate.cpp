@@ -88,7 +88,7 @@ GameObject* FromObject(const GameObject* original, Transform* parent, const Pose
         void* src = type->Self(*from);
         void* dst = type->Self(*to);
         for (const FieldInfo& f : type->Fields()) {
-            f.codec->Copy(f.address(src), f.address(dst), map);
+            f.Copy(src, dst, map);
         }
     }
     if (pose) {

@@ -11,8 +11,9 @@ class Transform;
 // Makes a copy of a template, or of a live object and everything below it, in the current world,
 // inside one creation batch (every Awake of the copy before any OnEnable or Start). References
 // inside the original point into the copy; references to anything outside stay as they were.
-// A live object's copy gets its registered fields (components of unregistered types are left
-// out, with a warning). Returns the copy's root; null (one log line) for a null or broken original.
+// A live object's copy gets its registered fields and properties (components of unregistered
+// types are left out, with a warning). Returns the copy's root; null (one log line) for a null or
+// broken original.
 
 // The root keeps the authored (or the original's) local pose under parent.
 GameObject* Instantiate(const Template* original, Transform* parent = nullptr);

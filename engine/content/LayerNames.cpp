@@ -40,4 +40,20 @@ bool LoadLayerNames(std::string_view path) {
     return ctx.Errors() == 0;
 }
 
+nlohmann::ordered_json LayerMaskToJson(LayerMask mask) {
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (int layer = 0; layer < LayerMask::Count; ++layer) {
+        if ((mask.value & (1u << static_cast<unsigned>(layer))) == 0) {
+            continue;
+        }
+        std::string name = LayerMask::LayerToName(layer);
+        // A name another layer also has would read back as that layer.
+        if (name.empty() || LayerMask::NameToLayer(name) != layer) {
+            return mask.value;
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 } // namespace engine

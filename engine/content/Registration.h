@@ -6,13 +6,18 @@
 //                               .Base<Interactable>()
 //                               .Field("speed", &Door::speed)
 //                               .Field("target", &Door::target)
+//                               .Property("label", &Door::label, &Door::SetLabel)
 //                               .Method("Open", &Door::Open);
 //
 // Field types: bool, integers, float/double, std::string, registered enums (by name), glm::vec2/
 // vec3/vec4, glm::quat (Euler degrees [x, y, z] or [x, y, z, w]), Color, std::vector of any of
 // these, registered records (plain structs, as JSON objects), Handle<T> (an object or component of
 // the same file), pointers to Template, Sprite, TextAsset and DataAsset subclasses (by content
-// path), and CallbackList. Methods take nothing or one int, float, bool, std::string or GameObject*.
+// path), LayerMask (a number or a list of layer names) and CallbackList. A property is a value
+// behind a getter and a setter (member functions, or functions taking the object); it is read,
+// checked, listed and copied like a field. Methods take nothing or one int, float, bool,
+// std::string or GameObject*.
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -91,6 +96,21 @@ public:
         return *this;
     }
 
+    // The getter returns a value or a const reference of a field type; the setter takes it by value
+    // or by const reference. Each is a member function or a function taking the object.
+    template <class G, class S>
+    TypeBuilder& Property(std::string name, G getter, S setter) {
+        using V = std::remove_cvref_t<std::invoke_result_t<G&, T&>>;
+        return AddProperty<V>(std::move(name), std::move(getter), std::move(setter), CodecOf<V>());
+    }
+    // The same, read and copied by the given codec: for a value type another library already
+    // gives a CodecOf of its own.
+    template <class G, class S>
+    TypeBuilder& Property(std::string name, G getter, S setter, const FieldCodec& codec) {
+        using V = std::remove_cvref_t<std::invoke_result_t<G&, T&>>;
+        return AddProperty<V>(std::move(name), std::move(getter), std::move(setter), codec);
+    }
+
     template <class C, class R, class... A>
     TypeBuilder& Method(std::string name, R (C::*method)(A...)) {
         return AddMethod<A...>(std::move(name), method);
@@ -121,6 +141,35 @@ public:
 
 private:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
+
+    template <class V, class G, class S>
+    TypeBuilder& AddProperty(std::string name, G getter, S setter, const FieldCodec& codec) {
+        static_assert(!std::is_member_object_pointer_v<G>, "Property takes a getter; register a data member with Field");
+        static_assert(!std::is_void_v<V>, "a property's getter returns its value");
+        static_assert(std::is_invocable_v<S&, T&, V&&>, "a property's setter takes the value its getter returns");
+        static_assert(std::is_copy_constructible_v<V>);
+        FieldInfo f;
+        f.name = std::move(name);
+        f.codec = &codec;
+        // The value starts as the object holds it, as an authored field is written over in place.
+        f.setProperty = [getter, setter](void* self, const PreparedValue& value, BuildContext& ctx) {
+            T& object = *static_cast<T*>(self);
+            V v = std::invoke(getter, object);
+            value.Apply(&v, ctx);
+            std::invoke(setter, object, std::move(v));
+        };
+        f.copyProperty = [getter, setter, c = &codec](const void* from, void* to, const CloneMap& map) {
+            T& source = *static_cast<T*>(const_cast<void*>(from));
+            T& target = *static_cast<T*>(to);
+            const V original = std::invoke(getter, source);
+            V v = std::invoke(getter, target);
+            c->Copy(&original, &v, map);
+            std::invoke(setter, target, std::move(v));
+        };
+        info_->ownFields_.push_back(std::move(f));
+        TypeRegistry::MarkChanged();
+        return *this;
+    }
 
     template <class... A, class M>
     TypeBuilder& AddMethod(std::string name, M method) {

@@ -236,7 +236,7 @@ DataAsset* Resources::LoadDataAsset(std::string_view path) {
     }
     void* self = type->Self(*asset);
     for (const PreparedField& f : fields) {
-        f.value->Apply(f.field->address(self), content_detail::NoBuild());
+        f.field->Apply(self, *f.value, content_detail::NoBuild());
     }
     return asset;
 }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/content/DataAsset.h"
+#include "engine/content/FieldCodec.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
@@ -30,6 +31,22 @@ constexpr std::string_view kAssetKeys[] = {"asset"};
 TypeRegistry::Registry& TypeRegistry::Get() {
     static Registry registry;
     return registry;
+}
+
+void FieldInfo::Apply(void* self, const PreparedValue& value, BuildContext& ctx) const {
+    if (address) {
+        value.Apply(address(self), ctx);
+    } else {
+        setProperty(self, value, ctx);
+    }
+}
+
+void FieldInfo::Copy(const void* from, void* to, const CloneMap& map) const {
+    if (address) {
+        codec->Copy(address(const_cast<void*>(from)), address(to), map);
+    } else {
+        copyProperty(from, to, map);
+    }
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
@@ -114,7 +131,17 @@ void TypeRegistry::GatherFields(TypeInfo& type) {
         GatherFields(*base);
         for (const FieldInfo& inherited : base->fields_) {
             FieldInfo f = inherited;
-            f.address = [up = type.toBase_, inner = inherited.address](void* self) { return inner(up(self)); };
+            void* (*up)(void*) = type.toBase_;
+            if (inherited.address) {
+                f.address = [up, inner = inherited.address](void* self) { return inner(up(self)); };
+            } else {
+                f.setProperty = [up, inner = inherited.setProperty](void* self, const PreparedValue& v, BuildContext& c) {
+                    inner(up(self), v, c);
+                };
+                f.copyProperty = [up, inner = inherited.copyProperty](const void* from, void* to, const CloneMap& m) {
+                    inner(up(const_cast<void*>(from)), up(to), m);
+                };
+            }
             fields.push_back(std::move(f));
         }
     }

@@ -10,19 +10,33 @@
 
 namespace engine {
 
+class BuildContext;
+class CloneMap;
 class Component;
 class DataAsset;
 class FieldCodec;
+class PreparedValue;
 struct CallbackArgument;
 
 enum class TypeKind { Component, DataAsset, Record };
 
-// One authored field: its name in the files, how its values are read and copied, and where it
-// lives in an object of the type that lists it.
+// One authored field: its name in the files, how its values are read and copied, and how it is
+// reached in an object of the type that lists it. A data member is reached by its address; a
+// property (a getter and setter pair) has no address, and its value passes through a temporary.
 struct FieldInfo {
     std::string name;
     const FieldCodec* codec = nullptr;
+    // Data members only.
     std::function<void*(void*)> address;
+    // Properties only: set a prepared value, and copy the value from one object to another.
+    std::function<void(void*, const PreparedValue&, BuildContext&)> setProperty;
+    std::function<void(const void*, void*, const CloneMap&)> copyProperty;
+
+    bool IsProperty() const { return !address; }
+    // Gives the object (a pointer to the listing type) the prepared value.
+    void Apply(void* self, const PreparedValue& value, BuildContext& ctx) const;
+    // Copies the value between two objects of the listing type, re-pointing references by map.
+    void Copy(const void* from, void* to, const CloneMap& map) const;
 };
 
 // The kind of the one argument a bindable method takes.

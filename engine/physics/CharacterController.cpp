@@ -39,7 +39,7 @@ struct Passes {
         RaycastHit hits[4];
         const int count = scene.RaycastNearest(hit.point + away + Up * 0.05f, -Up, 0.1f, ~0u, false, hits);
         for (int i = 0; i < count; ++i) {
-            if (hits[i].collider != &collider) {
+            if (hits[i].collider != &collider && !scene.Ignores(collider, *hits[i].collider)) {
                 return hits[i].normal.y >= cosLimit;
             }
         }

@@ -13,10 +13,14 @@ GameObject* Collision::gameObject() const { return collider ? collider->gameObje
 Transform* Collision::transform() const { return collider ? collider->transform() : nullptr; }
 
 Collider::~Collider() {
-    // Normally gone at OnDisable; a collider removed without it still leaves the scene.
-    if (entry_ && gameObject()) {
+    // Normally gone at OnDisable; a collider removed without it still leaves the scene, and one
+    // switched off before takes its ignored pairs along.
+    if (gameObject()) {
         if (auto* scene = gameObject()->world()->FindService<PhysicsScene>()) {
-            scene->impl().Unregister(*this);
+            if (entry_) {
+                scene->impl().Unregister(*this);
+            }
+            scene->impl().ForgetIgnoredPairs(*this);
         }
     }
 }

@@ -1,8 +1,59 @@
 #include "engine/physics/Physics.h"
 
+#include <string>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
+
+namespace {
+
+// The scene both colliders live in; null (one log line) when they cannot be paired.
+PhysicsScene* PairScene(const char* what, const Collider* a, const Collider* b) {
+    if (!IsLive(a) || !IsLive(b)) {
+        Log::Error(std::string("Physics ") + what + ": a collider is missing or destroyed");
+        return nullptr;
+    }
+    if (a == b) {
+        Log::Error(std::string("Physics ") + what + ": a collider never collides with itself ('" +
+                   a->gameObject()->name + "')");
+        return nullptr;
+    }
+    if (a->gameObject()->world() != b->gameObject()->world()) {
+        Log::Error(std::string("Physics ") + what + ": '" + a->gameObject()->name + "' and '" +
+                   b->gameObject()->name + "' are in different worlds");
+        return nullptr;
+    }
+    return &PhysicsScene::Of(*a->gameObject()->world());
+}
+
+} // namespace
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (PhysicsScene* scene = PairScene("IgnoreCollision", a, b)) {
+        scene->IgnoreCollision(*a, *b, ignore);
+    }
+}
+
+void Physics::IgnoreCollisionFor(Collider* a, Collider* b, float seconds) {
+    if (!(seconds >= 0.0f)) {
+        Log::Error("Physics IgnoreCollisionFor: " + std::to_string(seconds) + " is not a time in seconds");
+        return;
+    }
+    if (PhysicsScene* scene = PairScene("IgnoreCollisionFor", a, b)) {
+        scene->IgnoreCollisionFor(*a, *b, seconds);
+    }
+}
+
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
+    if (!IsLive(a) || !IsLive(b) || a->gameObject()->world() != b->gameObject()->world()) {
+        return false;
+    }
+    const auto* scene = a->gameObject()->world()->FindService<PhysicsScene>();
+    return scene && scene->GetIgnoreCollision(*a, *b);
+}
 
 PhysicsScene* Physics::Scene() {
     World* world = World::CurrentOrNull();

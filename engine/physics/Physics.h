@@ -56,6 +56,15 @@ public:
     static void SetAutoSyncTransforms(bool value);
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
+    // Two colliders of one world that pass through each other: no contact, no collision or trigger
+    // event (a touching pair hears its exit), and a character controller's Move neither stops at
+    // nor stands on what it ignores. IgnoreCollision holds until undone; IgnoreCollisionFor undoes
+    // itself after that many seconds of physics steps (zero undoes it now). A later call for the
+    // pair replaces the earlier one, restarting the time. Switching a collider off and on keeps
+    // its pairs; destroying it drops them.
+    static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+    static void IgnoreCollisionFor(Collider* a, Collider* b, float seconds);
+    static bool GetIgnoreCollision(const Collider* a, const Collider* b);
 
     // Script-driven stepping: switch autoSimulation off, Simulate(Time::fixedDeltaTime) as often as
     // needed, switch it back on.

@@ -1,5 +1,8 @@
 #include "engine/physics/PhysicsScene.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -54,6 +57,16 @@ void PhysicsScene::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 bool PhysicsScene::GetIgnoreLayerCollision(int layer1, int layer2) const {
     return !impl_->LayersCollide(layer1, layer2);
 }
+
+void PhysicsScene::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+    impl_->IgnorePair(a, b, ignore ? std::numeric_limits<double>::infinity() : 0.0);
+}
+
+void PhysicsScene::IgnoreCollisionFor(Collider& a, Collider& b, float seconds) {
+    impl_->IgnorePair(a, b, std::isnan(seconds) ? 0.0 : static_cast<double>(seconds));
+}
+
+bool PhysicsScene::GetIgnoreCollision(const Collider& a, const Collider& b) const { return impl_->Ignores(a, b); }
 
 bool PhysicsScene::Simulate(float dt) {
     if (impl_->autoSimulation) {

@@ -69,6 +69,12 @@ public:
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
 
+    // Pairs of colliders that pass through each other (see Physics::IgnoreCollision): until undone,
+    // or for seconds of steps (counted down by each step's dt; infinity holds, zero undoes).
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
+    void IgnoreCollisionFor(Collider& a, Collider& b, float seconds);
+    bool GetIgnoreCollision(const Collider& a, const Collider& b) const;
+
     // One step of dt seconds, then its callbacks. Only while autoSimulation is off.
     bool Simulate(float dt);
     // Hands moved transforms and changed collider settings to the simulation now.

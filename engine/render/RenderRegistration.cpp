@@ -1,15 +1,20 @@
 // The cameras, lights, renderers and effects, their authored fields and the methods a scene can
 // bind to.
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Registration.h"
 #include "engine/content/Resources.h"
+#include "engine/content/Sprite.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -21,8 +26,9 @@ namespace engine {
 
 namespace {
 
-// Both field kinds below load once, when their file is checked: every object built from the same
-// scene or template shares the one clip or profile.
+// The field kinds below load once, when their file is checked: every object built from the same
+// scene or template shares the one clip, profile or material. A material file is moreover one
+// material for every renderer naming it, as long as any of them holds it.
 
 // An animation clip, written in place as a clip object or named by the content path of a file
 // holding one (the format is AnimationClip::FromJson's).
@@ -56,6 +62,142 @@ public:
 
     void Copy(const void* from, void* to, const CloneMap&) const override {
         *static_cast<Clip*>(to) = *static_cast<const Clip*>(from);
+    }
+};
+
+// A material, written in place or named by the content path of a file holding one (".json" may be
+// left out). Every key is optional:
+//   { "name": "Oak", "shader": "Lit", "color": [0.6, 0.4, 0.2, 1],
+//     "colors": { "_EmissionColor": [1, 0.5, 0] }, "floats": { "_Smoothness": 0.2 },
+//     "vectors": { "_Tiling": [2, 2, 0, 0] }, "textures": { "_BaseMap": "sprites/Oak.png" } }
+// "color" is the base colour ("_BaseColor", white when left out); textures are content images.
+// The name is the file's name, or "Material" for one written in place, unless given.
+class MaterialCodec final : public FieldCodec {
+public:
+    using MaterialPtr = std::shared_ptr<Material>;
+
+    std::unique_ptr<PreparedValue> Prepare(const Json& j, PrepareContext& ctx) const override {
+        if (content_detail::IsNull(j)) {
+            return std::make_unique<PreparedConstant<MaterialPtr>>(nullptr);
+        }
+        MaterialPtr material;
+        if (j.is_object()) {
+            material = Read(j, "Material", ctx);
+        } else if (j.is_string()) {
+            const std::string& path = j.get_ref<const std::string&>();
+            std::string rel;
+            if (!Resources::Locate(path, {".json"}, rel)) {
+                ctx.Error("cannot load the material \"" + path + "\"");
+                return nullptr;
+            }
+            std::weak_ptr<Material>& cached = Loaded()[(Resources::ContentRoot() / rel).string()];
+            if (MaterialPtr shared = cached.lock()) {
+                return std::make_unique<PreparedConstant<MaterialPtr>>(std::move(shared));
+            }
+            Json doc;
+            std::string read;
+            if (!Resources::ReadJson(rel, read, doc)) {
+                ctx.Error("cannot load the material \"" + path + "\"");
+                return nullptr;
+            }
+            // Faults inside the material's own file name that file.
+            PrepareContext fileCtx(rel, nullptr);
+            const std::string stem = std::filesystem::path(rel).stem().string();
+            material = doc.is_object() ? Read(doc, stem, fileCtx) : nullptr;
+            if (!doc.is_object()) {
+                fileCtx.Error("expected a material object");
+            }
+            if (!material) {
+                ctx.Error("the material \"" + path + "\" cannot be read (see the line before)");
+                return nullptr;
+            }
+            cached = material;
+        } else {
+            ctx.Error("a material is a material object or the content path of one");
+            return nullptr;
+        }
+        if (!material) {
+            return nullptr;
+        }
+        return std::make_unique<PreparedConstant<MaterialPtr>>(std::move(material));
+    }
+
+    void Copy(const void* from, void* to, const CloneMap&) const override {
+        *static_cast<MaterialPtr*>(to) = *static_cast<const MaterialPtr*>(from);
+    }
+
+private:
+    // Material files by their full path, held by the renderers using them.
+    static std::unordered_map<std::string, std::weak_ptr<Material>>& Loaded() {
+        static std::unordered_map<std::string, std::weak_ptr<Material>> loaded;
+        return loaded;
+    }
+
+    // Null when any key is bad; every fault is reported.
+    static MaterialPtr Read(const Json& j, const std::string& defaultName, PrepareContext& ctx) {
+        auto material = std::make_shared<Material>(defaultName);
+        bool ok = true;
+        for (const auto& [key, value] : j.items()) {
+            auto scope = ctx.Field(key);
+            if (key == "name") {
+                ok = content_detail::ReadString(value, material->name, ctx) && ok;
+            } else if (key == "shader") {
+                ok = content_detail::ReadString(value, material->shader, ctx) && ok;
+            } else if (key == "color") {
+                Color c;
+                ok = content_detail::ReadColor(value, c, ctx) && ok;
+                material->SetColor(c);
+            } else if (key == "colors" || key == "floats" || key == "vectors" || key == "textures") {
+                ok = ReadProperties(key, value, *material, ctx) && ok;
+            } else {
+                ctx.Error("unknown key of a material (name, shader, color, colors, floats, vectors, textures)");
+                ok = false;
+            }
+        }
+        return ok ? material : nullptr;
+    }
+
+    static bool ReadProperties(const std::string& kind, const Json& j, Material& material, PrepareContext& ctx) {
+        if (!j.is_object()) {
+            ctx.Error("expected an object of shader property names and values");
+            return false;
+        }
+        bool ok = true;
+        for (const auto& [property, value] : j.items()) {
+            auto scope = ctx.Field(property);
+            if (property.empty()) {
+                ctx.Error("a shader property name cannot be empty");
+                ok = false;
+            } else if (kind == "colors") {
+                Color c;
+                const bool read = content_detail::ReadColor(value, c, ctx);
+                ok = read && ok;
+                if (read) {
+                    material.SetColor(property, c);
+                }
+            } else if (kind == "floats") {
+                double v = 0.0;
+                const bool read = content_detail::ReadNumber(value, v, ctx);
+                ok = read && ok;
+                if (read) {
+                    material.SetFloat(property, static_cast<float>(v));
+                }
+            } else if (kind == "vectors") {
+                glm::vec4 v(0.0f);
+                const bool read = content_detail::ReadFloats(value, &v.x, 4, ctx);
+                ok = read && ok;
+                if (read) {
+                    material.SetVector(property, v);
+                }
+            } else {
+                Sprite* image = content_detail::ReadSpriteRef(value, ctx);
+                ok = image && ok;
+                if (image) {
+                    material.SetTexture(property, Texture2D::FromPath(image->path, image->width, image->height));
+                }
+            }
+        }
+        return ok;
     }
 };
 
@@ -101,6 +243,11 @@ const FieldCodec& CodecOf<std::shared_ptr<AnimationClip>>() {
 template <>
 const FieldCodec& CodecOf<std::shared_ptr<VolumeProfile>>() {
     static const VolumeProfileCodec codec;
+    return codec;
+}
+template <>
+const FieldCodec& CodecOf<std::shared_ptr<Material>>() {
+    static const MaterialCodec codec;
     return codec;
 }
 
@@ -170,10 +317,13 @@ const auto volume = RegisterComponent<Volume>("Volume")
                         .Field("priority", &Volume::priority)
                         .Field("sharedProfile", &Volume::sharedProfile);
 
-// Renderers. Their materials sit behind setters, which the registry cannot reach.
+// Renderers. "sharedMaterials" lists the material of each slot, each a material object or path
+// (MaterialCodec above); a copy of a live renderer shares the original's materials.
 const auto bounds =
     RegisterRecord<Bounds>("Bounds").Field("center", &Bounds::center).Field("extents", &Bounds::extents);
-const auto renderer = RegisterComponent<Renderer>("Renderer").Field("localBounds", &Renderer::localBounds);
+const auto renderer = RegisterComponent<Renderer>("Renderer")
+                          .Field("localBounds", &Renderer::localBounds)
+                          .Property("sharedMaterials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials);
 const auto meshRenderer =
     RegisterComponent<MeshRenderer>("MeshRenderer").Base<Renderer>().Field("mesh", &MeshRenderer::mesh);
 const auto spriteRenderer = RegisterComponent<SpriteRenderer>("SpriteRenderer")
@@ -181,9 +331,34 @@ const auto spriteRenderer = RegisterComponent<SpriteRenderer>("SpriteRenderer")
                                 .Field("sprite", &SpriteRenderer::sprite)
                                 .Field("color", &SpriteRenderer::color);
 
-// Animation: the default clip only; further clips are added by code.
+// Animation: the default clip, and "clips", every clip it can play by name (the default clip
+// need not be among them). A clip code added under a name of its own is copied under that name.
+std::vector<std::shared_ptr<AnimationClip>> ClipsOf(const Animation& animation) {
+    std::vector<std::shared_ptr<AnimationClip>> clips;
+    for (const AnimationState* state : animation.states()) {
+        if (state->name() == state->clip()->name) {
+            clips.push_back(state->clip());
+        } else {
+            auto renamed = std::make_shared<AnimationClip>(*state->clip());
+            renamed->name = state->name();
+            clips.push_back(std::move(renamed));
+        }
+    }
+    return clips;
+}
+
+void SetClipsOf(Animation& animation, const std::vector<std::shared_ptr<AnimationClip>>& clips) {
+    for (const AnimationState* state : animation.states()) {
+        animation.RemoveClip(state->name());
+    }
+    for (const auto& clip : clips) {
+        animation.AddClip(clip);
+    }
+}
+
 const auto animation = RegisterComponent<Animation>("Animation")
                            .Field("clip", &Animation::clip)
+                           .Property("clips", &ClipsOf, &SetClipsOf)
                            .Field("playAutomatically", &Animation::playAutomatically)
                            .Method("Play", static_cast<bool (Animation::*)()>(&Animation::Play))
                            .Method("Stop", static_cast<void (Animation::*)()>(&Animation::Stop));

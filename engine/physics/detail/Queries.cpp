@@ -637,8 +637,21 @@ bool SolidFor(const btBroadphaseProxy* proxy, const PhysObject* self) {
     if (o->kind == ObjectKind::Body && o->body->solids.empty()) {
         return false;
     }
+    if (self && self->scene->AnyIgnored() && self->scene->IgnoresObjects(*self, *o)) {
+        return false;
+    }
     const int layer = o->layer;
     return !self || !self->single || layer < 0 || self->scene->LayersCollide(self->layer, layer);
+}
+
+// The shapes of a body's compound are told apart only once hit: the mover may ignore some of them.
+bool IgnoredPart(const PhysObject* self, const btCollisionObject* hit, int part, int index) {
+    if (!self || !self->single || !self->scene->AnyIgnored()) {
+        return false;
+    }
+    const auto* o = static_cast<const PhysObject*>(hit->getUserPointer());
+    const ColliderEntry* c = o ? o->ColliderFor(part, index) : nullptr;
+    return c && self->scene->Ignores(*self->single, *c);
 }
 
 struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
@@ -649,8 +662,10 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         btVector3 n = normalInWorldSpace ? result.m_hitNormalLocal
                                          : result.m_hitCollisionObject->getWorldTransform().getBasis() *
                                                result.m_hitNormalLocal;
-        // Surfaces being left behind do not stop the move.
-        if (n.dot(motion) >= 0.0f) {
+        // Surfaces being left behind do not stop the move, nor do ignored colliders.
+        const btCollisionWorld::LocalShapeInfo* info = result.m_localShapeInfo;
+        if (n.dot(motion) >= 0.0f ||
+            IgnoredPart(self, result.m_hitCollisionObject, info ? info->m_shapePart : -1, info ? info->m_triangleIndex : -1)) {
             return 1.0f;
         }
         result.m_hitNormalLocal = n;
@@ -663,13 +678,18 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     explicit PenetrationCallback(const PhysObject* mover) : self(mover) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return SolidFor(proxy, self); }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                             const btCollisionObjectWrapper* w1, int part1, int index1) override {
+        const bool selfFirst = w0->getCollisionObject() == self->co;
+        if (selfFirst ? IgnoredPart(self, w1->getCollisionObject(), part1, index1)
+                      : IgnoredPart(self, w0->getCollisionObject(), part0, index0)) {
+            return 0;
+        }
         const float d = cp.getDistance();
         if (d < deepest) {
             deepest = d;
             // The normal points from the second object to the first; the mover may be either.
-            normal = w0->getCollisionObject() == self->co ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            normal = selfFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
         }
         return 0;
     }

@@ -21,14 +21,29 @@ constexpr float SleepAngular = 0.5f;
 
 PhysObject* ObjectOf(const btCollisionObject* co) { return static_cast<PhysObject*>(co->getUserPointer()); }
 
-// Child shapes of a body carry their collider, so the layer matrix applies per collider pair.
+// Child shapes of a body carry their collider, so the layer matrix and the ignored pairs apply
+// per collider pair.
 bool ChildShapesCollide(const btCollisionShape* s0, const btCollisionShape* s1) {
     auto* a = static_cast<const ColliderEntry*>(s0->getUserPointer());
     auto* b = static_cast<const ColliderEntry*>(s1->getUserPointer());
-    if (!a || !b || !a->body) {
+    if (!a || !b) {
+        return true;
+    }
+    if (a->scene->AnyIgnored() && a->scene->Ignores(*a, *b)) {
+        return false;
+    }
+    if (!a->body) {
         return true;
     }
     return a->body->object.scene->LayersCollide(a->layer, b->layer);
+}
+
+void FreeAlgorithm(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+    if (pair.m_algorithm) {
+        pair.m_algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+        pair.m_algorithm = nullptr;
+    }
 }
 
 struct PairFilter : btOverlapFilterCallback {
@@ -56,12 +71,9 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (o0 && o1) {
         const int l0 = o0->layer;
         const int l1 = o1->layer;
-        if (l0 >= 0 && l1 >= 0 && !o0->scene->LayersCollide(l0, l1)) {
-            if (pair.m_algorithm) {
-                pair.m_algorithm->~btCollisionAlgorithm();
-                dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
-                pair.m_algorithm = nullptr;
-            }
+        if ((l0 >= 0 && l1 >= 0 && !o0->scene->LayersCollide(l0, l1)) ||
+            (o0->scene->AnyIgnored() && o0->scene->IgnoresObjects(*o0, *o1))) {
+            FreeAlgorithm(pair, dispatcher);
             return;
         }
     }
@@ -106,6 +118,15 @@ ColliderEntry* PhysObject::ColliderFor(int partId, int index) const {
     return body->solids[0];
 }
 
+const ColliderEntry* PhysObject::SoleCollider() const {
+    if (single) {
+        return single;
+    }
+    if (body && !body->compound && body->solids.size() == 1) {
+        return body->solids[0];
+    }
+    return nullptr;
+}
 
 Pose BodyEntry::ObjectPoseFromBody() const {
     const btTransform& t = bt->getWorldTransform();
@@ -328,6 +349,7 @@ void SceneImpl::Register(Collider& c) {
     ColliderEntry& e = *owned;
     e.collider = &c;
     e.transform = c.transform();
+    e.scene = this;
     e.id = nextId_++;
     e.slot = colliders_.size();
     e.params = ReadParams(c);
@@ -357,6 +379,9 @@ void SceneImpl::Unregister(Collider& c) {
         colliders_[slot]->slot = slot;
     }
     colliders_.pop_back();
+    if (c.IsDestroying()) {
+        ForgetIgnoredPairs(c);
+    }
     // The collider is out of every query before anyone hears of it leaving.
     RaisePairExits(id, c, body);
 }
@@ -714,6 +739,79 @@ void SceneImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
     }
 }
 
+void SceneImpl::IgnorePair(Collider& a, Collider& b, double seconds) {
+    const ColliderPair key = PairOf(a, b);
+    if (seconds > 0.0) {
+        IgnoredPair& pair = ignored_[key];
+        pair.a = &a;
+        pair.b = &b;
+        pair.secondsLeft = seconds;
+    } else if (ignored_.erase(key) == 0) {
+        return;
+    }
+    ResetContacts(a, b, true);
+}
+
+bool SceneImpl::Ignores(const Collider& a, const Collider& b) const {
+    if (ignored_.empty()) {
+        return false;
+    }
+    auto it = ignored_.find(PairOf(a, b));
+    // A side destroyed meanwhile may have left its address to a new collider.
+    return it != ignored_.end() && it->second.a && it->second.b;
+}
+
+bool SceneImpl::IgnoresObjects(const PhysObject& a, const PhysObject& b) const {
+    const ColliderEntry* ca = a.SoleCollider();
+    const ColliderEntry* cb = b.SoleCollider();
+    return ca && cb && Ignores(*ca, *cb);
+}
+
+void SceneImpl::ForgetIgnoredPairs(const Collider& c) {
+    std::erase_if(ignored_, [&c](const auto& item) { return item.first.first == &c || item.first.second == &c; });
+}
+
+void SceneImpl::ResetContacts(const Collider& a, const Collider& b, bool dropContacts) {
+    const ColliderEntry* ea = a.entry_;
+    const ColliderEntry* eb = b.entry_;
+    btCollisionObject* oa = ea && ea->object ? ea->object->co : nullptr;
+    btCollisionObject* ob = eb && eb->object ? eb->object->co : nullptr;
+    if (!oa || !ob || oa == ob) {
+        return;
+    }
+    // A body's compound keeps the contacts of each child shape; dropping the pair's algorithm drops
+    // them all, and the next step rebuilds what still collides.
+    if (dropContacts && oa->getBroadphaseHandle() && ob->getBroadphaseHandle()) {
+        if (btBroadphasePair* pair = world_->getPairCache()->findPair(oa->getBroadphaseHandle(), ob->getBroadphaseHandle())) {
+            FreeAlgorithm(*pair, *dispatcher_);
+        }
+    }
+    oa->activate();
+    ob->activate();
+}
+
+void SceneImpl::AgeIgnoredPairs(float dt) {
+    // A thousandth of a step absorbs the rounding of the summed steps.
+    const double tolerance = 1e-3 * static_cast<double>(dt);
+    for (auto it = ignored_.begin(); it != ignored_.end();) {
+        IgnoredPair& pair = it->second;
+        if (!pair.a || !pair.b) {
+            it = ignored_.erase(it);
+            continue;
+        }
+        pair.secondsLeft -= static_cast<double>(dt);
+        if (pair.secondsLeft > tolerance) {
+            ++it;
+            continue;
+        }
+        Collider* a = pair.a.Get();
+        Collider* b = pair.b.Get();
+        it = ignored_.erase(it);
+        // The step's contacts are yet to be read: only wake the two.
+        ResetContacts(*a, *b, false);
+    }
+}
+
 void SceneImpl::SetGravity(const glm::vec3& g) {
     world_->setGravity(ToBt(g));
     for (auto& b : bodies_) {
@@ -740,6 +838,11 @@ bool SceneImpl::Simulate(float dt) {
     stepping_ = true;
     world_->stepSimulation(dt, 0, dt);
     stepping_ = false;
+    // Ignoring ends after the step that used up its time; a pair ignored from a callback below
+    // counts from the next step.
+    if (!ignored_.empty()) {
+        AgeIgnoredPairs(dt);
+    }
     // With every body asleep and nothing else moving, no pair can begin or end.
     if (WriteBack() || characters_ > 0) {
         std::vector<PendingEvent> events = GatherEvents();
@@ -821,7 +924,8 @@ std::vector<SceneImpl::PendingEvent> SceneImpl::GatherEvents() {
                 lastA = ca;
                 lastB = cb;
                 pair = nullptr;
-                if (!ca || !cb || ca == cb || ca->collider->IsDestroying() || cb->collider->IsDestroying()) {
+                if (!ca || !cb || ca == cb || ca->collider->IsDestroying() || cb->collider->IsDestroying() ||
+                    (!ignored_.empty() && Ignores(*ca, *cb))) {
                     continue;
                 }
                 const uint64_t key = Key(ca->id, cb->id);

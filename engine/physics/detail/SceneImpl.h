@@ -1,6 +1,7 @@
 #pragma once
 // Bullet side of the physics scene. Only the physics folder's own sources include this.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_map>
@@ -54,6 +55,9 @@ struct PhysObject {
 
     // The collider behind a contact point's shape identifiers.
     ColliderEntry* ColliderFor(int partId, int index) const;
+    // The one collider whose shape is the object's own; null when the object holds several (a
+    // body's compound), whose shapes then carry their colliders.
+    const ColliderEntry* SoleCollider() const;
 };
 
 // Copies of a mesh in Bullet's layout, kept alive as long as the shape that reads them.
@@ -88,6 +92,7 @@ struct ColliderEntry {
     BodyEntry* body = nullptr;         // the body it moves with
     btTransform localToObject = btTransform::getIdentity();
     Pose bodyLocal; // shape frame relative to the body's object, for noticing moves inside a body
+    SceneImpl* scene = nullptr;
 
     bool IsMesh() const { return desc.kind == Collider::Kind::Mesh; }
     btTransform WorldTransform() const {
@@ -171,6 +176,19 @@ public:
 
     bool LayersCollide(int a, int b) const { return (ignore_[a & 31] & (1u << (b & 31))) == 0; }
     void IgnoreLayerCollision(int a, int b, bool ignore);
+
+    // Pairs of colliders that ignore each other: no contacts, no events, and a character
+    // controller's moves pass through. Seconds of simulated time, or infinity for as long as it is
+    // not undone; zero undoes it. Every check starts with AnyIgnored, so that the steps of a scene
+    // that ignores no pair pay nothing more.
+    void IgnorePair(Collider& a, Collider& b, double seconds);
+    bool AnyIgnored() const { return !ignored_.empty(); }
+    bool Ignores(const Collider& a, const Collider& b) const;
+    bool Ignores(const ColliderEntry& a, const ColliderEntry& b) const { return Ignores(*a.collider, *b.collider); }
+    // Both objects' colliders, where each object stands for one collider.
+    bool IgnoresObjects(const PhysObject& a, const PhysObject& b) const;
+    // A collider being destroyed takes its pairs along.
+    void ForgetIgnoredPairs(const Collider& c);
     bool IncludeTriggers(QueryTriggerInteraction q) const {
         return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     }
@@ -253,6 +271,34 @@ private:
         return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
     }
 
+    // Ignored pairs are keyed by the colliders themselves, so that they outlive a collider being
+    // switched off and on (its entry is made anew); the handles tell a destroyed side.
+    struct ColliderPair {
+        const Collider* first = nullptr;
+        const Collider* second = nullptr;
+        bool operator==(const ColliderPair&) const = default;
+    };
+    struct ColliderPairHash {
+        size_t operator()(const ColliderPair& p) const {
+            const size_t h = std::hash<const void*>()(p.first);
+            return h ^ (std::hash<const void*>()(p.second) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+        }
+    };
+    struct IgnoredPair {
+        Handle<Collider> a;
+        Handle<Collider> b;
+        double secondsLeft = 0.0; // infinity: until undone
+    };
+    static ColliderPair PairOf(const Collider& a, const Collider& b) {
+        return std::less<const Collider*>()(&a, &b) ? ColliderPair{&a, &b} : ColliderPair{&b, &a};
+    }
+    // Wakes the two colliders' objects and, with dropContacts, drops the contacts Bullet keeps for
+    // them, so that a change of the pair takes effect at the next step. Not between a step and the
+    // reading of its contacts.
+    void ResetContacts(const Collider& a, const Collider& b, bool dropContacts);
+    // Counts down the timed pairs by one step of dt and drops the finished and the destroyed.
+    void AgeIgnoredPairs(float dt);
+
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btDbvtBroadphase> broadphase_;
@@ -267,6 +313,7 @@ private:
     std::vector<Handle<Collider>> fresh_;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack_; // reused by every ray cast
     std::unordered_map<uint64_t, PairState> pairs_;
+    std::unordered_map<ColliderPair, IgnoredPair, ColliderPairHash> ignored_;
     uint64_t stamp_ = 0;
     bool stepping_ = false;
     int characters_ = 0; // character controllers: always awake

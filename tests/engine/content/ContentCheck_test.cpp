@@ -40,6 +40,8 @@ TEST(ContentCheckTest, BrokenFixturesReportEveryErrorWithFileObjectAndField) {
         "templates/Gate.json: object \"Gate\", component \"TestDoor\", field \"sped\": unknown field of TestDoor",
         "templates/Gate.json: object \"Gate/Post\", component \"TestDoor\", field \"state\": \"Ajar\" is not a value",
         "scenes/Yard.json: object \"[2]\", field \"template\": cannot load the template \"templates/Gate.json\"",
+        "scenes/Attic.json: object \"Attic\", component \"TestLamp\", field \"brightness\": expected a number",
+        "scenes/Attic.json: object \"Attic\", component \"TestLamp\", field \"lights[1]\": unknown layer name",
     };
     for (const char* fragment : expected) {
         EXPECT_TRUE(AnyContains(errors, fragment)) << "missing \"" << fragment << "\" in " << ::testing::PrintToString(errors);

@@ -63,6 +63,16 @@ static const auto regDoor = RegisterComponent<TestDoor>("TestDoor")
                                 .Field("onOpened", &TestDoor::onOpened)
                                 .Method("Open", &TestDoor::Open);
 
+static const auto regLamp = RegisterComponent<TestLamp>("TestLamp")
+                                .Property("brightness", &TestLamp::brightness, &TestLamp::SetBrightness)
+                                .Property("label", &TestLamp::label, &TestLamp::SetLabel)
+                                .Property("switch", &TestLamp::switchObject, &TestLamp::SetSwitchObject)
+                                .Property("hinge", &TestLamp::hinge, &TestLamp::SetHinge)
+                                .Property("pattern", &TestLamp::pattern, &TestLamp::SetPattern)
+                                .Field("lights", &TestLamp::lights);
+static const auto regSpotLamp =
+    RegisterComponent<TestSpotLamp>("TestSpotLamp").Base<TestLamp>().Field("angle", &TestSpotLamp::angle);
+
 static const auto regRecorder = RegisterComponent<TestRecorder>("TestRecorder").Field("other", &TestRecorder::other);
 
 std::vector<std::string>* TestRecorder::journal = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Component, record and data asset types the content tests author against, and a scratch
 // content folder for tests that write their own files.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/content/Sprite.h"
 #include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LayerMask.h"
 
 namespace contenttest {
 
@@ -87,6 +89,44 @@ public:
         ++opened;
         onOpened.Invoke();
     }
+};
+
+// Keeps its settings behind accessors, as engine components do; the brightness setter clamps, so
+// an authored value shows whether it went through it.
+class TestLamp : public engine::Behaviour {
+public:
+    float brightness() const { return brightness_; }
+    void SetBrightness(float value) { brightness_ = std::clamp(value, 0.0f, 1.0f); }
+    const std::string& label() const { return label_; }
+    void SetLabel(const std::string& value) { label_ = value; }
+    engine::Handle<engine::GameObject> switchObject() const { return switch_; }
+    void SetSwitchObject(engine::Handle<engine::GameObject> value) { switch_ = value; }
+    const Hinge& hinge() const { return hinge_; }
+    void SetHinge(const Hinge& value) { hinge_ = value; }
+    std::vector<int> pattern() const { return pattern_; }
+    void SetPattern(std::vector<int> value) { pattern_ = std::move(value); }
+
+    engine::LayerMask lights;
+
+private:
+    float brightness_ = 0.5f;
+    std::string label_;
+    engine::Handle<engine::GameObject> switch_;
+    Hinge hinge_;
+    std::vector<int> pattern_;
+};
+
+// Put first among the bases of TestSpotLamp, and polymorphic so that it stays first, so that the
+// TestLamp part does not start where the object does: inherited properties must reach it through
+// the base.
+struct TestWiring {
+    virtual ~TestWiring() = default;
+    int circuits = 2;
+};
+
+class TestSpotLamp : public TestWiring, public TestLamp {
+public:
+    float angle = 45.0f;
 };
 
 // Notes its lifecycle calls as "name:Call"; Awake also notes whether its reference was set.

@@ -9,6 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/content/CallbackList.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/content/TypeRegistry.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Animation.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PictureRenderer.h"
@@ -168,6 +170,82 @@ TEST_F(RenderContentTest, AuthoredClipsPlayOnTheirOwnOrWhenBound) {
     EXPECT_FALSE(buoy->isPlaying());
 }
 
+class ShowroomTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Resources::SetContentRoot(fs::path(__FILE__).parent_path() / "fixtures");
+        ASSERT_TRUE(SceneManager::LoadScene("Showroom"));
+    }
+    World world;
+};
+
+TEST_F(ShowroomTest, MaterialsAreWrittenInPlaceOrNamedByPathAndCopiesShareThem) {
+    auto* a = Find<MeshRenderer>("Shelf A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->mesh, "meshes/Shelf");
+    const auto& slots = a->sharedMaterials();
+    ASSERT_EQ(slots.size(), 2u);
+    const Material& paint = *slots[0];
+    EXPECT_EQ(paint.name, "Paint");
+    EXPECT_EQ(paint.shader, "Lit");
+    ExpectColor(paint.color(), Color{1, 0, 0, 1});
+    EXPECT_FLOAT_EQ(paint.GetFloat("_Smoothness"), 0.5f);
+    ExpectColor(a->BaseColor(), Color{1, 0, 0, 1});
+
+    const Material& oak = *slots[1];
+    EXPECT_EQ(oak.name, "Oak");
+    ExpectColor(oak.color(), Color{0.6f, 0.4f, 0.2f, 1});
+    ExpectColor(oak.GetColor("_EmissionColor"), Color{1, 0.5f, 0, 1});
+    EXPECT_FLOAT_EQ(oak.GetFloat("_Smoothness"), 0.2f);
+    EXPECT_EQ(oak.GetVector("_Tiling"), glm::vec4(2, 2, 0, 0));
+    ASSERT_NE(oak.mainTexture(), nullptr);
+    EXPECT_EQ(oak.mainTexture()->path, "sprites/PriceTag.png");
+    EXPECT_EQ(oak.mainTexture()->width(), 8);
+    // One file, one material for every renderer that names it.
+    auto* b = Find<MeshRenderer>("Shelf B");
+    ASSERT_EQ(b->sharedMaterials().size(), 1u);
+    EXPECT_EQ(b->sharedMaterials()[0], slots[1]);
+
+    GameObject* copy = Instantiate(GameObject::Find("Shelf A"));
+    auto* copied = copy->GetComponent<MeshRenderer>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->sharedMaterials(), slots);
+    EXPECT_EQ(copied->mesh, "meshes/Shelf");
+    // The copy's own material is its own: the original keeps its colour.
+    copied->material()->SetColor(Color{0, 0, 1, 1});
+    ExpectColor(copied->BaseColor(), Color{0, 0, 1, 1});
+    ExpectColor(a->BaseColor(), Color{1, 0, 0, 1});
+}
+
+TEST_F(ShowroomTest, FurtherClipsPlayByNameAndCopiesKeepThemUnderTheirNames) {
+    auto* flag = Find<Animation>("Flag");
+    ASSERT_NE(flag, nullptr);
+    ASSERT_NE(flag->clip, nullptr);
+    EXPECT_EQ(flag->clip->name, "Bob");
+    ASSERT_EQ(flag->GetClipCount(), 2);
+    EXPECT_EQ(flag->states()[0]->name(), "Wave");
+    EXPECT_EQ(flag->states()[0]->wrapMode, WrapMode::Loop);
+    EXPECT_EQ(flag->states()[1]->name(), "Bob");
+    EXPECT_FALSE(flag->isPlaying());
+
+    ASSERT_TRUE(flag->Play("Wave"));
+    world.StepFrames(25, 0.01f);
+    EXPECT_NEAR(flag->transform()->localEulerAngles().z, 20.0f, 0.5f);
+
+    // A clip code adds under another name is copied under that name.
+    flag->AddClip(flag->GetState("Bob")->clip(), "Float");
+    GameObject* copy = Instantiate(flag->gameObject());
+    auto* copied = copy->GetComponent<Animation>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->GetClipCount(), 3);
+    EXPECT_EQ(copied->states()[0]->clip(), flag->states()[0]->clip());
+    EXPECT_EQ(copied->clip, flag->clip);
+    EXPECT_FALSE(copied->playAutomatically);
+    ASSERT_TRUE(copied->Play("Float"));
+    world.StepFrames(50, 0.02f);
+    EXPECT_NEAR(copied->transform()->localPosition().y, 0.5f, 0.02f);
+}
+
 TEST(RenderContentErrorsTest, BadClipsAndProfilesFailTheSceneNamingTheField) {
     struct Case {
         const char* component;
@@ -180,11 +258,29 @@ TEST(RenderContentErrorsTest, BadClipsAndProfilesFailTheSceneNamingTheField) {
         {R"({ "type": "Volume", "sharedProfile": "postprocessing/Missing" })", "field \"sharedProfile\""},
         {R"({ "type": "Volume", "sharedProfile": "postprocessing/Broken" })", "bad or missing field 'name'"},
         {R"({ "type": "Light", "lightType": "Neon" })", "field \"lightType\": \"Neon\" is not a value of LightType"},
+        {R"({ "type": "Animation", "clips": [ "animations/Missing" ] })", "field \"clips[0]\""},
+        {R"({ "type": "MeshRenderer", "sharedMaterials": "materials/Oak" })", "field \"sharedMaterials\": expected an array"},
+        {R"({ "type": "MeshRenderer", "sharedMaterials": [ { "colour": [1, 0, 0] } ] })",
+         "field \"sharedMaterials[0].colour\": unknown key of a material"},
+        {R"({ "type": "MeshRenderer", "sharedMaterials": [ { "floats": { "_Gloss": "high" } } ] })",
+         "field \"sharedMaterials[0].floats._Gloss\": expected a number, got a string"},
+        {R"({ "type": "MeshRenderer", "sharedMaterials": [ { "textures": { "_BaseMap": "sprites/None" } } ] })",
+         "field \"sharedMaterials[0].textures._BaseMap\": cannot load the sprite"},
+        {R"({ "type": "MeshRenderer", "sharedMaterials": [ 7 ] })", "a material object or the content path of one"},
+        {R"({ "type": "MeshRenderer", "sharedMaterials": [ "materials/Missing" ] })",
+         "field \"sharedMaterials[0]\": cannot load the material \"materials/Missing\""},
+        // A fault inside a material's own file names that file, then the field that names it.
+        {R"({ "type": "SpriteRenderer", "sharedMaterials": [ "materials/Broken" ] })",
+         "materials/Broken.json: field \"color\": expected an array of 3 or 4 numbers, got a string"},
+        {R"({ "type": "SpriteRenderer", "sharedMaterials": [ "materials/Broken" ] })",
+         "component \"SpriteRenderer\", field \"sharedMaterials[0]\": the material \"materials/Broken\" cannot be read"},
     };
     const fs::path root = fs::temp_directory_path() / ("render_content_" + std::to_string(::getpid()));
     fs::create_directories(root / "scenes");
     fs::create_directories(root / "postprocessing");
     std::ofstream(root / "postprocessing" / "Broken.json") << R"({ "settings": {} })";
+    fs::create_directories(root / "materials");
+    std::ofstream(root / "materials" / "Broken.json") << R"({ "color": "red" })";
     Resources::SetContentRoot(root);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
