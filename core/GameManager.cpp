@@ -9,9 +9,12 @@
 #include "core/save/DataSaver.h"
 #include "core/GameDataSO.h"
 #include "core/GameTimeManager.h"
+#include "core/PlayerManager.h"
 #include "core/LocalizationManager.h"
+#include "core/RateMyApp.h"
 #include "core/catalogue/ProductManager.h"
 #include "core/sound/SoundEngine.h"
+#include "core/ui/hud/CurrencyCounters.h"
 #include "core/ui/MainUIManager.h"
 #include "designer/DesignerJobManager.h"
 #include "engine/content/Registration.h"
@@ -30,7 +33,9 @@
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/NimbetAdsManager.h"
+#include "store/InteractionSystem.h"
 #include "tutorial/QuestsManager.h"
+#include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialManager.h"
 
 namespace engine {
@@ -399,8 +404,13 @@ void GameManager::CofirmWelcomeMessage() {
         ReportDayStart(saver->GetDayNumber());
     }
     HandleGameStarted(false);
-    // The controls lesson (ControlsTutorialScreen) is shown here once the tutorial is part of the
-    // game; when it hides itself it calls ShowTutorial.
+    // The controls lesson comes first; when it hides itself it calls ShowTutorial.
+    if (mainUIManager && mainUIManager->ControlsTutorialScreen) {
+        mainUIManager->ControlsTutorialScreen->Show();
+    } else {
+        engine::Log::Error("GameManager: no ControlsTutorialScreen; the tutorial starts without the controls lesson");
+        ShowTutorial();
+    }
 }
 
 void GameManager::SaveOnExit() {
@@ -587,7 +597,7 @@ void GameManager::HackStoreLevel() {
 }
 
 void GameManager::OnCheckoutCompleted(float rawIncome, float income, int productsCount,
-                                      const std::vector<ActionData>* actions) {
+                                      const ActionList* actions) {
     DataSaver* saver = Saver("OnCheckoutCompleted");
     if (!saver) {
         return;
@@ -660,17 +670,21 @@ void GameManager::OnPlayerExp() {
     }
 }
 
-float GameManager::IncomeBonusMultiplier() const {
-    // PlayerManager.GetIncomeBonusPercentage() / 100 once the income bonus is part of the game;
-    // without an active bonus it is 0, which leaves the income unchanged.
-    return 0.0f;
-}
+float GameManager::IncomeBonusMultiplier() const { return PlayerManager::GetIncomeBonusPercentage() / 100.0f; }
 
 void GameManager::ShowDollarsChange(float change) {
-    // Each of MainUIManager's CurrencyCounters shows the change pop-up once the HUD counters are
-    // part of the game.
-    engine::Log::Warning("GameManager.ShowDollarsChange: " + FloatText(change) +
-                         " not shown, the currency counters are not built yet");
+    int shown = 0;
+    if (mainUIManager) {
+        for (const auto& counters : mainUIManager->CurrencyCounters) {
+            if (shopfloor::CurrencyCounters* c = counters.Get()) {
+                c->ShowDollarsChange(change);
+                ++shown;
+            }
+        }
+    }
+    if (shown == 0) {
+        engine::Log::Warning("GameManager.ShowDollarsChange: " + FloatText(change) + " not shown, no currency counters");
+    }
 }
 
 // ---- Day cycle ------------------------------------------------------------------------------
@@ -688,7 +702,11 @@ void GameManager::OnDayStateChanged(DayStateType type) {
             } else if (saver) {
                 ReportDayStart(const_cast<DataSaver*>(saver)->GetDayNumber());
             }
-            // RateMyApp.ShowRateApp() offers the rating prompt here with the settings dialogs.
+            if (RateMyApp* rate = RateMyApp::Instance()) {
+                rate->ShowRateApp();
+            } else {
+                engine::Log::Warning("GameManager: no RateMyApp to offer the review prompt");
+            }
         }
     } else if (!HasShopingClients()) {
         ShowEndDayButton(true);
@@ -786,9 +804,12 @@ void GameManager::DelayedFrameAction(int frameCount, const engine::Object* targe
 // ---- Screens and messages -------------------------------------------------------------------
 
 void GameManager::LockInput(bool locked) {
-    // InteractionSystem.LockInput(locked) once the interaction system is part of the game.
-    engine::Log::Warning(std::string("GameManager.LockInput: input ") + (locked ? "lock" : "unlock") +
-                         " skipped, the interaction system is not built yet");
+    if (InteractionSystem* interaction = InteractionSystem::Instance()) {
+        interaction->LockInput(locked);
+    } else {
+        engine::Log::Info(std::string("GameManager.LockInput: no interaction system, input ") +
+                          (locked ? "lock" : "unlock") + " skipped");
+    }
 }
 
 void GameManager::ShowInGame() {
@@ -920,8 +941,11 @@ std::optional<std::string> GameManager::StoreStatusHintKey(bool openShopInfo) co
 }
 
 void GameManager::CheckShowMoreProductsInfo(bool openShopInfo) {
-    // With openShopInfo, InteractionSystem.ResetForNewMessage() clears the interaction system's
-    // message state first once the interaction system is part of the game.
+    if (openShopInfo) {
+        if (InteractionSystem* interaction = InteractionSystem::Instance()) {
+            interaction->ResetForNewMessage();
+        }
+    }
     if (const auto key = StoreStatusHintKey(openShopInfo)) {
         ShowInfoMessage(GetLocalizedHint(*key), "", false);
     }

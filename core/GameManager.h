@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DayStateType.h"
+#include "core/catalogue/ActionData.h"
 #include "core/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -137,7 +138,7 @@ public:
     // The hidden level-up of the settings screen.
     void HackStoreLevel();
     // A correct checkout payment; actions (may be null) become the HUD's action buttons.
-    void OnCheckoutCompleted(float rawIncome, float income, int productsCount, const std::vector<ActionData>* actions);
+    void OnCheckoutCompleted(float rawIncome, float income, int productsCount, const ActionList* actions);
     void OnClaimDoneDesignOrderPayment(float profit, float jobCosts);
     void OnJobCompleted(float income);
     void OnPlayerExp();

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/catalogue/ActionType.h"
 #include "engine/content/DataAsset.h"
@@ -22,5 +23,8 @@ public:
     const std::string& ActionName() const { return actionName; }
     engine::Sprite* ButtonSprite() const { return buttonSprite; }
 };
+
+// The actions an object offers, as the shared authored assets (the HUD shows them in order).
+using ActionList = std::vector<const ActionData*>;
 
 } // namespace shopfloor

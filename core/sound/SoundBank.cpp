@@ -1,6 +1,6 @@
 #include "core/sound/SoundBank.h"
 
-#include "core/sound/AudioClipField.h"
+#include "engine/audio/AudioClipField.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -1,10 +1,24 @@
 #include "core/ui/MainUIManager.h"
 
-#include "core/save/DataSaver.h"
+#include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "core/Money.h"
+#include "core/save/DataSaver.h"
 #include "core/sound/SoundEngine.h"
-#include "core/ui/DayEndScreen.h"
+#include "core/ui/dialogs/AcceptOrRejectGenericDialog.h"
+#include "core/ui/hud/ActionsScreen.h"
+#include "core/ui/hud/CurrencyCounters.h"
+#include "core/ui/dialogs/DayEndScreen.h"
+#include "core/ui/hud/HoldControl.h"
+#include "core/ui/dialogs/IncomeBonusScreen.h"
+#include "core/ui/hud/MessageScreen.h"
+#include "core/ui/dialogs/QuestMessageScreen.h"
+#include "core/ui/dialogs/SettingsScreen.h"
+#include "core/ui/hud/StoreLevelView.h"
+#include "hotel_salon/salon/HairdressingManager.h"
+#include "store/Interactable.h"
+#include "store/InteractionSystem.h"
+#include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialMessageScreen.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
@@ -13,6 +27,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+
+// Seams: operations that wait for classes a later part of the game brings.
+// - ShopScreen: InitSections, InitHotelReceptionUpgrades, InitHotelRooms, ShowComputerScreen's
+//   three pages, ShowBankScreen, ShowManagementScreen, ShowDesigningScreen.
+// - EditPriceScreen, EditRoomPriceScreen, EditHairPriceScreen: the three price editors.
+// - GiveChangeScreen, TerminalScreen, WarehouseScreen, NextDeliveryScreen (with the designer
+//   jobs' house flag): ShowGiveChange, ShowTerminal, ShowWarehouse, UpdateNextDelivery,
+//   ShowDeliveryReady.
+// - CardboxFurniture and FurnitureManager: ShowSellFurnitureCardboxDialog(box) becomes
+//   ShowSellFurnitureCardboxQuestion(the localized name of the box's furniture, its GetPrice(),
+//   FurnitureManager::SellFurnitureCardboxPricePercent,
+//   [box] { return FurnitureManager::Instance()->SellCurrentGrabbedFurnitureCardbox(box); }).
 
 namespace shopfloor {
 
@@ -23,11 +49,21 @@ const auto registration =
         .Field("MainCanvas", &MainUIManager::MainCanvas)
         .Field("MainCanvasRaycaster", &MainUIManager::MainCanvasRaycaster)
         .Field("BlackFade", &MainUIManager::BlackFade)
+        .Field("ActionsScreen", &MainUIManager::ActionsScreen)
+        .Field("CurrencyCounters", &MainUIManager::CurrencyCounters)
         .Field("CurrencyScreen", &MainUIManager::CurrencyScreen)
+        .Field("BottomMessageScreen", &MainUIManager::BottomMessageScreen)
+        .Field("QuestScreen", &MainUIManager::QuestScreen)
         .Field("WelcomeScreen", &MainUIManager::WelcomeScreen)
         .Field("DayEndScreen", &MainUIManager::DayEndScreen)
+        .Field("StoreLevel", &MainUIManager::StoreLevel)
+        .Field("SettingsScreen", &MainUIManager::SettingsScreen)
+        .Field("ControlsTutorialScreen", &MainUIManager::ControlsTutorialScreen)
+        .Field("HoldControl", &MainUIManager::HoldControl)
         .Field("ControlsView", &MainUIManager::ControlsView)
         .Field("ShootingRangeControlsView", &MainUIManager::ShootingRangeControlsView)
+        .Field("IncomeBonusScreen", &MainUIManager::IncomeBonusScreen)
+        .Field("AcceptOrRejectDialog", &MainUIManager::AcceptOrRejectDialog)
         .Field("topMainButtons", &MainUIManager::topMainButtons)
         .Field("topButtons", &MainUIManager::topButtons)
         .Field("helpNeededText", &MainUIManager::helpNeededText)
@@ -63,6 +99,11 @@ void NotBuilt(std::string_view operation, std::string_view missing) {
     engine::Log::Warning("MainUIManager." + std::string(operation) + ": " + std::string(missing) + " is not built yet");
 }
 
+// An authored screen or HUD piece the operation needs is not set.
+void Missing(std::string_view operation, std::string_view field) {
+    engine::Log::Warning("MainUIManager." + std::string(operation) + ": no " + std::string(field));
+}
+
 } // namespace
 
 void MainUIManager::Start() {
@@ -79,8 +120,16 @@ void MainUIManager::OnDestroy() {
 }
 
 void MainUIManager::LocaleChanged(const engine::Locale&) {
-    // Hides the bottom hint while the settings screen is visible.
-    NotBuilt("LocaleChanged", "SettingsScreen/MessageScreen");
+    // The settings screen's language switch would leave a hint in the old language underneath.
+    shopfloor::SettingsScreen* settings = SettingsScreen.Get();
+    if (!settings || !settings->IsVisible()) {
+        return;
+    }
+    if (MessageScreen* message = BottomMessageScreen.Get()) {
+        message->HideInfo();
+    } else {
+        Missing("LocaleChanged", "BottomMessageScreen");
+    }
 }
 
 void MainUIManager::SetTopMainButtonsActive(bool v) {
@@ -99,35 +148,122 @@ void MainUIManager::SetTopButtonsInteractable(bool v) {
     }
 }
 
-void MainUIManager::StartLongClick() { NotBuilt("StartLongClick", "HoldControl"); }
-void MainUIManager::UpdateLongClick(float) { NotBuilt("UpdateLongClick", "HoldControl"); }
-void MainUIManager::EndLongClick() { NotBuilt("EndLongClick", "HoldControl"); }
-
-void MainUIManager::ShowInteractionInfo(const std::string&, const std::string&, bool) {
-    NotBuilt("ShowInteractionInfo", "MessageScreen");
-}
-void MainUIManager::HideInteractionInfo() { NotBuilt("HideInteractionInfo", "MessageScreen"); }
-void MainUIManager::ShowErrorMessage(const std::string&, bool, float) {
-    // Nothing while the hair mini-game runs, else the bottom line's error.
-    NotBuilt("ShowErrorMessage", "MessageScreen/the hair salon");
+void MainUIManager::StartLongClick() {
+    if (shopfloor::HoldControl* hold = HoldControl.Get()) {
+        hold->StartHold();
+    } else {
+        Missing("StartLongClick", "HoldControl");
+    }
 }
 
-void MainUIManager::ShowSettings() { NotBuilt("ShowSettings", "SettingsScreen"); }
+void MainUIManager::UpdateLongClick(float value) {
+    if (shopfloor::HoldControl* hold = HoldControl.Get()) {
+        hold->UpdateVal(value);
+    } else {
+        Missing("UpdateLongClick", "HoldControl");
+    }
+}
+
+void MainUIManager::EndLongClick() {
+    // Every release ends the bar, so a hidden bar is the usual case and says nothing.
+    shopfloor::HoldControl* hold = HoldControl.Get();
+    if (hold && hold->IsVisible()) {
+        hold->EndHold();
+    }
+}
+
+void MainUIManager::ShowInteractionInfo(const std::string& label, const std::string& extraLabel, bool left) {
+    if (MessageScreen* message = BottomMessageScreen.Get()) {
+        message->ShowInteractionPossible(label, extraLabel, left);
+    } else {
+        Missing("ShowInteractionInfo", "BottomMessageScreen");
+    }
+}
+
+void MainUIManager::HideInteractionInfo() {
+    if (MessageScreen* message = BottomMessageScreen.Get()) {
+        message->HideInfo();
+    } else {
+        Missing("HideInteractionInfo", "BottomMessageScreen");
+    }
+}
+
+void MainUIManager::ShowErrorMessage(const std::string& label, bool left, float seconds) {
+    // The hair mini-game keeps the bottom of the screen to itself.
+    if (salon::HairdressingManager* salon = salon::HairdressingManager::Instance(); salon && salon->MinigameActive()) {
+        return;
+    }
+    if (MessageScreen* message = BottomMessageScreen.Get()) {
+        message->ShowError(label, left, seconds);
+    } else {
+        Missing("ShowErrorMessage", "BottomMessageScreen");
+    }
+}
+
+void MainUIManager::ShowSettings() {
+    if (shopfloor::SettingsScreen* settings = SettingsScreen.Get()) {
+        settings->Show();
+    } else {
+        Missing("ShowSettings", "SettingsScreen");
+    }
+}
 void MainUIManager::InitSections(const std::vector<SectionData*>&) { NotBuilt("InitSections", "ShopScreen"); }
 void MainUIManager::InitHotelReceptionUpgrades(const std::vector<hotel::HotelReceptionUpgradeData*>&) {
     NotBuilt("InitHotelReceptionUpgrades", "ShopScreen");
 }
 void MainUIManager::InitHotelRooms(const std::vector<hotel::HotelRoom*>&) { NotBuilt("InitHotelRooms", "ShopScreen"); }
-void MainUIManager::ShowEndDayButton(bool) { NotBuilt("ShowEndDayButton", "ActionsScreen"); }
-void MainUIManager::UpdateStoreLevel(int, float) { NotBuilt("UpdateStoreLevel", "StoreLevelView"); }
-void MainUIManager::ShowAvailableActions(const std::vector<ActionData>*) {
-    NotBuilt("ShowAvailableActions", "ActionsScreen");
+void MainUIManager::ShowEndDayButton(bool flag) {
+    if (shopfloor::ActionsScreen* actions = ActionsScreen.Get()) {
+        actions->ShowEndDay(flag);
+    } else {
+        Missing("ShowEndDayButton", "ActionsScreen");
+    }
 }
-void MainUIManager::UpdateAvailableActions(Interactable*) {
-    NotBuilt("UpdateAvailableActions", "Interactable/ActionsScreen");
+
+void MainUIManager::UpdateStoreLevel(int level, float progress) {
+    if (StoreLevelView* view = StoreLevel.Get()) {
+        view->UpdateValue(level, progress);
+    } else {
+        Missing("UpdateStoreLevel", "StoreLevel");
+    }
 }
-void MainUIManager::UpdateDollars(float) { NotBuilt("UpdateDollars", "CurrencyCounters"); }
-void MainUIManager::UpdatePremium(int) { NotBuilt("UpdatePremium", "CurrencyCounters"); }
+
+void MainUIManager::ShowAvailableActions(const ActionList* actions) {
+    if (shopfloor::ActionsScreen* screen = ActionsScreen.Get()) {
+        screen->ShowActions(actions);
+    } else {
+        Missing("ShowAvailableActions", "ActionsScreen");
+    }
+}
+
+void MainUIManager::UpdateAvailableActions(Interactable* interactable) {
+    ActionList actions;
+    const ActionList* offered = nullptr;
+    if (engine::IsLive(interactable)) {
+        actions = interactable->GetAvailableActions(InteractionSystem::Instance());
+        offered = &actions;
+    }
+    // The buttons of the facade the game manager holds, as the rest of the game sees them.
+    GameManager* game = GameManager::Instance();
+    MainUIManager* facade = game && game->MainUIManager() ? game->MainUIManager() : this;
+    facade->ShowAvailableActions(offered);
+}
+
+void MainUIManager::UpdateDollars(float value) {
+    for (const auto& counters : CurrencyCounters) {
+        if (shopfloor::CurrencyCounters* c = counters.Get()) {
+            c->UpdateDollars(value);
+        }
+    }
+}
+
+void MainUIManager::UpdatePremium(int value) {
+    for (const auto& counters : CurrencyCounters) {
+        if (shopfloor::CurrencyCounters* c = counters.Get()) {
+            c->UpdatePremium(value);
+        }
+    }
+}
 
 void MainUIManager::ShowScreen(const engine::Handle<BaseUIScreen>& screen, std::string_view field) {
     if (!screen) {
@@ -187,7 +323,13 @@ void MainUIManager::ShowWelcome() {
     ShowScreenOverlap(WelcomeScreen.Get());
 }
 
-void MainUIManager::ShowInGame() { NotBuilt("ShowInGame", "ActionsScreen"); }
+void MainUIManager::ShowInGame() {
+    if (!ActionsScreen) {
+        Missing("ShowInGame", "ActionsScreen");
+        return;
+    }
+    ShowScreenOverlap(ActionsScreen.Get());
+}
 void MainUIManager::ShowGiveChange() { NotBuilt("ShowGiveChange", "GiveChangeScreen"); }
 void MainUIManager::ShowTerminal() { NotBuilt("ShowTerminal", "TerminalScreen"); }
 
@@ -254,8 +396,42 @@ std::string MainUIManager::SellFurnitureCardboxMessage(std::string_view furnitur
 }
 
 void MainUIManager::ShowSellFurnitureCardboxDialog(CardboxFurniture*) {
-    // The shown price and text are SellFurnitureCardboxShownPrice and SellFurnitureCardboxMessage.
-    NotBuilt("ShowSellFurnitureCardboxDialog", "FurnitureData/FurnitureManager/AcceptOrRejectGenericDialog");
+    // See the seam list at the top of this file.
+    NotBuilt("ShowSellFurnitureCardboxDialog", "CardboxFurniture/FurnitureManager");
+}
+
+void MainUIManager::ShowSellFurnitureCardboxQuestion(const std::string& furnitureName, float furniturePrice,
+                                                     int sellPercent, std::function<bool()> sell) {
+    AcceptOrRejectGenericDialog* dialog = AcceptOrRejectDialog.Get();
+    if (!dialog) {
+        Missing("ShowSellFurnitureCardboxDialog", "AcceptOrRejectDialog");
+        return;
+    }
+    const engine::Handle<AcceptOrRejectGenericDialog> handle(dialog);
+    AcceptOrRejectGenericDialog::Context context;
+    context.Message =
+        SellFurnitureCardboxMessage(furnitureName, sellPercent, SellFurnitureCardboxShownPrice(furniturePrice));
+    // A refused sale leaves the question open; the player can still cancel it.
+    context.OnAccept = [handle, sell = std::move(sell)] {
+        if (sell && sell()) {
+            if (AcceptOrRejectGenericDialog* d = handle.Get()) {
+                d->Hide();
+            }
+        }
+    };
+    context.HideAcceptButton = false;
+    context.OnReject = [handle] {
+        if (AcceptOrRejectGenericDialog* d = handle.Get()) {
+            d->Hide();
+        }
+    };
+    context.HideRejectButton = false;
+    context.ChangeAcceptButtonText = true;
+    context.AcceptButtonText = LocalizationManager::GetLocalizedString("ACTION_SELL");
+    context.ChangeRejectButtonText = true;
+    context.RejectButtonText = LocalizationManager::GetLocalizedString("UI_CANCEL");
+    dialog->SetContext(context);
+    dialog->Show();
 }
 
 void MainUIManager::EnqueueMessage(const std::string&, float) {}

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/catalogue/ActionData.h"
 #include "core/ui/BaseUIScreen.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
@@ -156,7 +157,7 @@ public:
     void ShowEndDayButton(bool flag);
     void UpdateStoreLevel(int level, float progress);
     // Null hides the action buttons.
-    void ShowAvailableActions(const std::vector<ActionData>* actions);
+    void ShowAvailableActions(const ActionList* actions);
     void UpdateAvailableActions(Interactable* interactable);
     void UpdateDollars(float value);
     void UpdatePremium(int value);
@@ -187,6 +188,11 @@ public:
     void PunchTutorial();
     void HideTutorial();
     void ShowSellFurnitureCardboxDialog(CardboxFurniture* box);
+    // The sell question for a furniture of this localized name and price: fills the generic
+    // dialog's context and shows it over the HUD. Accepting runs sell and hides the dialog only
+    // when the sale went through; cancelling hides it.
+    void ShowSellFurnitureCardboxQuestion(const std::string& furnitureName, float furniturePrice, int sellPercent,
+                                          std::function<bool()> sell);
     // Does nothing.
     void EnqueueMessage(const std::string& text, float seconds);
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ScreenFixture.h"
+#include "core/ui/hud/MessageScreen.h"
+#include "core/ui/dialogs/SettingsScreen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tutorial/TutorialMessageScreen.h"
@@ -108,23 +110,34 @@ TEST_F(SellMessageTest, MessageNamesTheFurnitureThePercentAndThePrice) {
               "Die Kiste <color=yellow>(Regal)</color> für 75% <color=green>(<sprite=0> 10)</color> verkaufen?");
 }
 
+// A locale change while the settings are open hides the bottom hint: the manager hears of it
+// from its start until it is gone.
 TEST_F(SellMessageTest, LocaleChangeReachesTheManagerFromItsStartUntilItIsGone) {
     auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+    engine::GameObject* settingsObject = engine::ui::CreateCanvas("Settings");
+    settingsObject->AddComponent<engine::ui::AnimatedView>();
+    manager->SettingsScreen = settingsObject->AddComponent<SettingsScreen>();
+    engine::GameObject* messageObject = engine::ui::CreateCanvas("Message");
+    messageObject->AddComponent<engine::ui::AnimatedView>();
+    auto* message = messageObject->AddComponent<MessageScreen>();
+    message->InteractionHint = engine::ui::CreateUIObject("Hint", messageObject->transform());
+    manager->BottomMessageScreen = message;
+    ASSERT_TRUE(manager->SettingsScreen->IsVisible());
     engine::Localization& localization = engine::Localization::Current();
-    engine::LogCapture log;
-    localization.SetSelectedLocale("de"); // before Start: not yet subscribed
-    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 0);
+    auto hintShownAfter = [&](const char* locale) {
+        message->InteractionHint->SetActive(true);
+        localization.SetSelectedLocale(locale);
+        return message->InteractionHint->activeSelf();
+    };
 
+    EXPECT_TRUE(hintShownAfter("de")) << "before Start: not yet subscribed";
     world.Step(0.02f);
-    localization.SetSelectedLocale("fr");
-    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 1);
-    localization.SetSelectedLocale("fr"); // the same locale again is no change
-    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 1);
+    EXPECT_FALSE(hintShownAfter("fr"));
+    EXPECT_TRUE(hintShownAfter("fr")) << "the same locale again is no change";
 
     engine::Destroy(manager->gameObject());
     world.Step(0.02f);
-    localization.SetSelectedLocale("en");
-    EXPECT_EQ(log.Count("MainUIManager.LocaleChanged"), 1);
+    EXPECT_TRUE(hintShownAfter("en"));
 }
 
 // Operations whose screens come later say so and change nothing.
@@ -135,26 +148,12 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         const char* missing;
         void (*call)(MainUIManager&);
     } cases[] = {
-        {"HoldControl", [](MainUIManager& m) { m.StartLongClick(); }},
-        {"HoldControl", [](MainUIManager& m) { m.UpdateLongClick(0.5f); }},
-        {"HoldControl", [](MainUIManager& m) { m.EndLongClick(); }},
-        {"MessageScreen", [](MainUIManager& m) { m.ShowInteractionInfo("a", "b", true); }},
-        {"MessageScreen", [](MainUIManager& m) { m.HideInteractionInfo(); }},
-        {"MessageScreen", [](MainUIManager& m) { m.ShowErrorMessage("a", false, 2.0f); }},
-        {"SettingsScreen", [](MainUIManager& m) { m.ShowSettings(); }},
         {"ShopScreen", [](MainUIManager& m) { m.InitSections({}); }},
         {"ShopScreen", [](MainUIManager& m) { m.InitHotelReceptionUpgrades({}); }},
         {"ShopScreen", [](MainUIManager& m) { m.InitHotelRooms({}); }},
         {"ShopScreen", [](MainUIManager& m) { m.ShowBankScreen(); }},
         {"ShopScreen", [](MainUIManager& m) { m.ShowManagementScreen(4); }},
         {"ShopScreen", [](MainUIManager& m) { m.ShowDesigningScreen(); }},
-        {"ActionsScreen", [](MainUIManager& m) { m.ShowEndDayButton(true); }},
-        {"ActionsScreen", [](MainUIManager& m) { m.ShowAvailableActions(nullptr); }},
-        {"ActionsScreen", [](MainUIManager& m) { m.UpdateAvailableActions(nullptr); }},
-        {"ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
-        {"StoreLevelView", [](MainUIManager& m) { m.UpdateStoreLevel(2, 0.5f); }},
-        {"CurrencyCounters", [](MainUIManager& m) { m.UpdateDollars(7.5f); }},
-        {"CurrencyCounters", [](MainUIManager& m) { m.UpdatePremium(3); }},
         {"EditPriceScreen", [](MainUIManager& m) { m.ShowPriceChange(nullptr); }},
         {"EditRoomPriceScreen", [](MainUIManager& m) { m.ShowPriceRoomChange(nullptr); }},
         {"EditHairPriceScreen", [](MainUIManager& m) { m.ShowEditHairstylePriceChange(nullptr, {}); }},
@@ -171,6 +170,41 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         EXPECT_NE(log.Lines()[0].text.find(c.missing), std::string::npos) << log.Lines()[0].text;
         EXPECT_NE(log.Lines()[0].text.find("is not built yet"), std::string::npos) << log.Lines()[0].text;
     }
+    EXPECT_EQ(manager->CurrentScreen.Get(), nullptr);
+}
+
+// Operations whose screen is built but not authored say which field is missing and change nothing.
+TEST(MainUIManagerSeamTest, AnOperationWithoutItsScreenNamesTheMissingField) {
+    engine::World world;
+    auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+    const struct {
+        const char* missing;
+        void (*call)(MainUIManager&);
+    } cases[] = {
+        {"no HoldControl", [](MainUIManager& m) { m.StartLongClick(); }},
+        {"no HoldControl", [](MainUIManager& m) { m.UpdateLongClick(0.5f); }},
+        {"no BottomMessageScreen", [](MainUIManager& m) { m.ShowInteractionInfo("a", "b", true); }},
+        {"no BottomMessageScreen", [](MainUIManager& m) { m.HideInteractionInfo(); }},
+        {"no BottomMessageScreen", [](MainUIManager& m) { m.ShowErrorMessage("a", false, 2.0f); }},
+        {"no SettingsScreen", [](MainUIManager& m) { m.ShowSettings(); }},
+        {"no ActionsScreen", [](MainUIManager& m) { m.ShowEndDayButton(true); }},
+        {"no ActionsScreen", [](MainUIManager& m) { m.ShowAvailableActions(nullptr); }},
+        {"no ActionsScreen", [](MainUIManager& m) { m.UpdateAvailableActions(nullptr); }},
+        {"no ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
+        {"no StoreLevel", [](MainUIManager& m) { m.UpdateStoreLevel(2, 0.5f); }},
+        {"no AcceptOrRejectDialog", [](MainUIManager& m) { m.ShowSellFurnitureCardboxQuestion("a", 1.0f, 75, {}); }},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture log;
+        c.call(*manager);
+        ASSERT_EQ(log.Lines().size(), 1u) << c.missing;
+        EXPECT_NE(log.Lines()[0].text.find(c.missing), std::string::npos) << log.Lines()[0].text;
+    }
+    engine::LogCapture log;
+    manager->EndLongClick();
+    manager->UpdateDollars(7.5f);
+    manager->UpdatePremium(3);
+    EXPECT_TRUE(log.Lines().empty()) << "no hold bar to end and no counters to write are the quiet cases";
     EXPECT_EQ(manager->CurrentScreen.Get(), nullptr);
 }
 

@@ -7,7 +7,7 @@
 
 #include "ScreenFixture.h"
 #include "core/sound/SoundEngine.h"
-#include "core/ui/DayEndScreen.h"
+#include "core/ui/dialogs/DayEndScreen.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Selectable.h"

@@ -1,4 +1,4 @@
-#include "core/ui/DayEndScreen.h"
+#include "core/ui/dialogs/DayEndScreen.h"
 
 #include "engine/content/Registration.h"
 

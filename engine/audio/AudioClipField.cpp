@@ -1,4 +1,4 @@
-#include "core/sound/AudioClipField.h"
+#include "engine/audio/AudioClipField.h"
 
 #include "engine/content/Resources.h"
 

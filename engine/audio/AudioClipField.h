@@ -1,6 +1,6 @@
 #pragma once
-// Lets components author audio clips by content path ("audio/ui/ui_click.wav"). Include this
-// before registering a field of clips.
+// Audio clips authored by content path ("audio/ui/ui_click.wav", ".wav" may be left out). Include
+// this before registering a field or property of clips.
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
