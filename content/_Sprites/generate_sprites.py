@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes a placeholder picture for every catalogue record: a 32 x 32 PNG of one colour with a
+"""Writes a placeholder picture for every catalogue record and action button: a 32 x 32 PNG of one colour with a
 darker frame, the colour drawn from the picture's name so that neighbours in a grid differ.
 
 Run from anywhere; reads ../catalogue and writes next to this script. The output is the same on
@@ -13,6 +13,10 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CATALOGUE = os.path.join(HERE, "..", "catalogue")
+# Pictures of the interface itself.
+UI_SPRITES = ["UI/AcceptButton", "UI/RejectButton", "UI/Button", "UI/Panel"]
+# Action buttons name their picture by content path ("_Sprites/Actions/Throw.png").
+ACTIONS = os.path.join(HERE, "..", "actions")
 SIZE = 32
 FRAME = 2
 
@@ -59,6 +63,14 @@ def main():
                     record = json.load(f)
                 if isinstance(record, dict) and record.get("spritePathName"):
                     names.add(record["spritePathName"])
+    for file in sorted(os.listdir(ACTIONS)) if os.path.isdir(ACTIONS) else []:
+        if file.endswith(".json"):
+            with open(os.path.join(ACTIONS, file)) as f:
+                path = json.load(f).get("buttonSprite", "")
+            prefix = "_Sprites/"
+            if path.startswith(prefix) and path.endswith(".png"):
+                names.add(path[len(prefix):-len(".png")])
+    names.update(UI_SPRITES)
     for name in sorted(names):
         write_sprite(name)
     print("wrote %d sprites" % len(names))

@@ -3,7 +3,8 @@
 #include "core/LocalizationManager.h"
 #include "core/QualityManager.h"
 #include "core/sound/SoundEngine.h"
-#include "core/ui/DayEndScreen.h"
+#include "core/ui/hud/ActionsScreen.h"
+#include "core/ui/dialogs/DayEndScreen.h"
 #include "core/ui/MainUIManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/ContentCheck.h"
@@ -90,14 +91,16 @@ TEST_F(StartSceneTest, TheWelcomeScreenShowsOverTheCoverAndItsButtonClosesIt) {
     manager->WelcomeScreen->OnHide.Add([&] { ++hides; });
     engine::ui::EventSystem::For(world).InjectTapOn(engine::GameObject::Find("MainCanvas/WelcomeScreen/ConfirmButton"));
     world.Step(0.02f);
-    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(hides, 1) << "the in-game HUD takes the welcome screen's place";
+    EXPECT_EQ(manager->CurrentScreen.Get(), manager->ActionsScreen.Get());
     world.StepFrames(30, 0.02f);
     EXPECT_FALSE(manager->WelcomeScreen->IsVisible());
 
     manager->ShowDayEnd();
     world.StepFrames(30, 0.02f);
     EXPECT_TRUE(manager->DayEndScreen->IsVisible());
-    EXPECT_EQ(hides, 2) << "the welcome screen was current and is hidden again";
+    EXPECT_FALSE(manager->ActionsScreen->IsVisible()) << "the day-end screen takes the HUD's place";
+    EXPECT_EQ(hides, 1);
 }
 
 } // namespace

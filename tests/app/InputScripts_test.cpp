@@ -1,0 +1,192 @@
+// The shipped input scripts play the game headless from a fresh data folder, as a player would:
+// each runs twice through the executable and must print the same lines; then the same script is
+// played in-process to read the end state, and a second start of its data folder shows what was
+// saved.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "core/GameManager.h"
+#include "core/save/DataSaver.h"
+#include "core/sound/SoundEngine.h"
+#include "core/ui/dialogs/SettingsScreen.h"
+#include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputUiBridge.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "services/nimbet/Nimbet.h"
+#include "services/nimbet/NimbetAdsManager.h"
+#include "services/outside/AnalyticsService.h"
+#include "services/outside/ConsentPlatform.h"
+#include "store/InteractionSystem.h"
+#include "store/GrabbedObject.h"
+#include "store/Interactable.h"
+#include "tests/support/GameFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kStep = 1.0f / 60.0f;
+
+struct ScriptRun {
+    const char* script;
+    double seconds;
+};
+
+// Every script under content/input/ is listed here, with how long it plays.
+const std::array<ScriptRun, 2> kScripts{{{"first_steps.jsonl", 16.0}, {"example_walk.jsonl", 5.0}}};
+
+std::string ScriptPath(const char* name) { return std::string(SHOPFLOOR_CONTENT_DIR) + "/input/" + name; }
+
+// Runs the executable and returns what it printed (both streams), or the failure.
+std::string RunGame(const fs::path& dataDir, const ScriptRun& run) {
+    fs::create_directories(dataDir.parent_path());
+    const fs::path out = dataDir.parent_path() / (dataDir.filename().string() + ".log");
+    std::ostringstream command;
+    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --seconds " << run.seconds << " --data-dir \"" << dataDir.string()
+            << "\" --input \"" << ScriptPath(run.script) << "\" --seed 7 --start-time 2026-03-02T09:00:00Z > \""
+            << out.string() << "\" 2>&1";
+    const int status = std::system(command.str().c_str());
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (status != 0) {
+        return "exit status " + std::to_string(status) + "\n" + text.str();
+    }
+    return text.str();
+}
+
+TEST(InputScriptsTest, EveryShippedScriptIsListedHere) {
+    std::vector<std::string> shipped;
+    for (const auto& entry : fs::directory_iterator(std::string(SHOPFLOOR_CONTENT_DIR) + "/input")) {
+        if (entry.path().extension() == ".jsonl") {
+            shipped.push_back(entry.path().filename().string());
+        }
+    }
+    for (const std::string& name : shipped) {
+        bool listed = false;
+        for (const ScriptRun& run : kScripts) {
+            listed = listed || name == run.script;
+        }
+        EXPECT_TRUE(listed) << name << " is not played by this test";
+    }
+}
+
+TEST(InputScriptsTest, TwoRunsOfEachScriptPrintTheSameLines) {
+    shopfloor::testing::GameFolders folders("scripts");
+    for (const ScriptRun& run : kScripts) {
+        SCOPED_TRACE(run.script);
+        const std::string first = RunGame(folders.Root() / (std::string(run.script) + "-1"), run);
+        const std::string second = RunGame(folders.Root() / (std::string(run.script) + "-2"), run);
+        ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
+        EXPECT_EQ(first.find("ERROR: Input script"), std::string::npos) << first;
+        EXPECT_EQ(first, second);
+    }
+}
+
+// The first steps played in-process, where the world's state can be read.
+class FirstStepsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        folders.emplace("firststeps");
+        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+    }
+    void TearDown() override {
+        world.reset();
+        ResetServices();
+        folders.reset();
+    }
+    static void ResetServices() {
+        shopfloor::services::ConsentPlatform::Reset();
+        shopfloor::services::AnalyticsService::Reset();
+        nimbet::Nimbet::Reset();
+        nimbet::NimbetAdsManager::Reset();
+    }
+    void Launch(const char* script) {
+        world.reset();
+        ResetServices();
+        engine::Time::Reset();
+        world = std::make_unique<engine::World>();
+        engine::InputUiBridge::Of(*world);
+        if (script) {
+            ASSERT_TRUE(engine::InputScriptPlayer::Of(*world).PlayFile(ScriptPath(script)));
+        }
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
+    }
+    static std::string TextOf(const char* object) {
+        engine::GameObject* o = engine::GameObject::Find(object);
+        auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+        return text ? text->text : "<no " + std::string(object) + ">";
+    }
+
+    std::optional<shopfloor::testing::GameFolders> folders;
+    std::unique_ptr<engine::World> world;
+};
+
+TEST_F(FirstStepsTest, TheCrateIsCarriedAndThrownAndTheMusicStaysOffOnTheNextStart) {
+    engine::LogCapture log;
+    Launch("first_steps.jsonl");
+    engine::GameObject* crate = engine::GameObject::Find("Crate1");
+    ASSERT_TRUE(crate);
+    const glm::vec3 crateStart = crate->transform()->position();
+
+    world->StepSeconds(8.3, kStep);
+    auto* interaction = shopfloor::InteractionSystem::Instance();
+    ASSERT_TRUE(interaction);
+    ASSERT_TRUE(interaction->CurrentToInteract());
+    EXPECT_EQ(interaction->CurrentToInteract()->name(), "Crate1");
+    EXPECT_EQ(TextOf("InteractionHintText"), "Pick up");
+    EXPECT_TRUE(log.Contains("LOCK INPUT: False"));
+
+    world->StepSeconds(1.0, kStep);
+    EXPECT_TRUE(log.Contains("Interaction Crate1"));
+    ASSERT_TRUE(interaction->GetGrabbedObject());
+    EXPECT_EQ(interaction->GetGrabbedObject()->name(), "Crate1");
+    EXPECT_EQ(TextOf("ActionButton1Label"), "Throw");
+
+    // Thrown after a walk to the left: it lands away from where it stood and rests on the floor.
+    world->StepSeconds(3.0, kStep);
+    EXPECT_TRUE(log.Contains("InteractionSystem PerformAction THROW"));
+    EXPECT_FALSE(interaction->GetGrabbedObject());
+    const glm::vec3 landed = crate->transform()->position();
+    EXPECT_GT(glm::distance(landed, crateStart), 0.5f);
+    EXPECT_NEAR(landed.y, 0.25f, 0.05f);
+    EXPECT_EQ(crate->layer, shopfloor::InteractionSystem::InteractionLayer);
+
+    world->StepSeconds(3.0, kStep);
+    auto* saver = shopfloor::DataSaver::Instance();
+    ASSERT_TRUE(saver);
+    EXPECT_TRUE(saver->HasMusicOff());
+    EXPECT_EQ(saver->GetGameRuns(), 1);
+    EXPECT_FLOAT_EQ(saver->GetDollars(), 100.0f);
+    EXPECT_EQ(TextOf("DollarsText"), "100.00");
+    EXPECT_EQ(TextOf("PremiumText"), "0");
+    EXPECT_EQ(TextOf("LevelText"), "1");
+
+    Launch(nullptr);
+    auto* manager = shopfloor::GameManager::Instance();
+    ASSERT_TRUE(world->StepUntil([&] { return manager->DataLoaded && !manager->ShouldStart; }, 600, kStep));
+    world->StepSeconds(1.0, kStep);
+    EXPECT_TRUE(shopfloor::DataSaver::Instance()->HasMusicOff());
+    EXPECT_FALSE(shopfloor::SoundEngine::Instance()->GetMusic());
+    EXPECT_FALSE(shopfloor::SoundEngine::Instance()->HasMusicPlaying());
+    auto* musicToggle = engine::GameObject::Find("MusicToggle")->GetComponent<engine::ui::Toggle>();
+    EXPECT_FALSE(musicToggle->isOn);
+}
+
+} // namespace
