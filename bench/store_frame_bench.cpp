@@ -1,22 +1,30 @@
 // One frame of a store with 300 interactables while the player walks a circle and the aim sweeps
-// across them: the whole frame, and the interaction system's part of it (aim ray and presses).
+// across them: the whole frame, and the interaction system's part of it (aim ray and presses);
+// then the same walk in the shipped start scene, with its whole HUD up and every manager running.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/GameManager.h"
 #include "core/PlayerManager.h"
 #include "core/ui/MainUIManager.h"
 #include "core/ui/hud/MessageScreen.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/Resources.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
@@ -151,6 +159,52 @@ void BM_AimRay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AimRay)->Unit(benchmark::kMicrosecond);
+
+// The shipped start scene after the welcome screen: the HUD, counters, calendar, on-screen
+// controls and the controls lesson up, the day clock running, 300 crates on display.
+void BM_StartSceneFrame(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    engine::Log::SetStderr(false);
+    const fs::path data = fs::temp_directory_path() / ("shopfloor-bench-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    engine::Platform::Reset();
+    engine::Platform::SetDataDir(data);
+    engine::Platform::SetCloudDir(data.string() + "-cloud");
+    engine::Time::Reset();
+    engine::Screen::Reset();
+    engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+    auto world = std::make_unique<engine::World>();
+    if (!engine::SceneManager::LoadScene("Start")) {
+        state.SkipWithError("the start scene did not load");
+        return;
+    }
+    GameManager* manager = GameManager::Instance();
+    world->StepUntil([&] { return manager->DataLoaded && !manager->ShouldStart; }, 600, 1.0f / 60.0f);
+    manager->CofirmWelcomeMessage();
+    // Goods on display stand still: kinematic copies of a crate, in rows across the floor.
+    const engine::GameObject* crate = engine::GameObject::Find("Crate1");
+    for (int i = 0; i < 300 && crate; ++i) {
+        const glm::vec3 at{-7.0f + 0.7f * static_cast<float>(i % 20), 0.25f + 0.6f * static_cast<float>(i / 100),
+                           -2.0f + 1.4f * static_cast<float>((i / 20) % 5)};
+        engine::GameObject* copy = engine::Instantiate(crate, at, glm::quat(1, 0, 0, 0));
+        if (auto* body = copy->GetComponent<engine::Rigidbody>()) {
+            body->isKinematic = true;
+        }
+    }
+    auto& input = engine::InputSystem::Of(*world);
+    input.SetKey("w", true);
+    PlayerInputSystem::Instance()->ChangeControllerType(false); // turn with the stick
+    input.SetStick("<Gamepad>/leftStick", {0.3f, -0.05f});
+    world->StepSeconds(1.0, 1.0f / 60.0f);
+    for (auto _ : state) {
+        world->Step(1.0f / 60.0f);
+    }
+    world.reset();
+    engine::Platform::Reset();
+    fs::remove_all(data);
+    fs::remove_all(data.string() + "-cloud");
+}
+BENCHMARK(BM_StartSceneFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
