@@ -17,7 +17,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game itself: the tests and benches are left to `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target shopfloor
 	$(BUILD)/app/shopfloor --frames $(FRAMES)
 
 test: build

@@ -1,22 +1,136 @@
 #include "app/Options.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
-#include <stdexcept>
+#include <filesystem>
+#include <limits>
+#include <system_error>
 
 #include "engine/core/DateTime.h"
 
 namespace shopfloor::app {
 
+namespace {
+
+// Numbers from the command line are taken whole: no sign where none belongs, no spaces, no
+// trailing junk, nothing out of range, no NaN or infinity.
+template <typename T>
+bool ParseWhole(const std::string& text, T& out) {
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ParseFinite(const std::string& text, double& out) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool Refuse(std::string& error, const std::string& option, const std::string& wanted, const std::string& value) {
+    error = option + " takes " + wanted + ", not '" + value + "'";
+    return false;
+}
+
+bool TakesValue(const std::string& a) {
+    return a == "--frames" || a == "--seconds" || a == "--step" || a == "--content" || a == "--data-dir" ||
+           a == "--input" || a == "--seed" || a == "--start-time" || a == "--scene" || a == "--log-file";
+}
+
+struct Given {
+    bool frames = false;
+    bool seconds = false;
+    std::string secondsText;
+    std::string stepText = "1/60";
+};
+
+// Reads the value of one option into o; false (and the message) when it is refused.
+bool ReadValue(const std::string& a, const std::string& v, Options& o, Given& given, std::string& error) {
+    namespace fs = std::filesystem;
+    if (v.empty()) {
+        error = a + " needs a value, not an empty one";
+        return false;
+    }
+    if (a == "--frames") {
+        if (!ParseWhole(v, o.frames) || o.frames < 0) {
+            return Refuse(error, a, "a whole number of frames, 0 or more", v);
+        }
+        given.frames = true;
+    } else if (a == "--seconds") {
+        if (!ParseFinite(v, o.seconds) || o.seconds < 0.0) {
+            return Refuse(error, a, "a finite number of seconds, 0 or more", v);
+        }
+        given.seconds = true;
+        given.secondsText = v;
+    } else if (a == "--step") {
+        double step = 0.0;
+        if (!ParseFinite(v, step) || step <= 0.0 || step > std::numeric_limits<float>::max() ||
+            static_cast<float>(step) <= 0.0f) {
+            return Refuse(error, a, "a finite number of seconds above 0", v);
+        }
+        o.step = static_cast<float>(step);
+        given.stepText = v;
+    } else if (a == "--seed") {
+        if (!ParseWhole(v, o.seed)) {
+            return Refuse(error, a, "a whole number from 0 to 18446744073709551615", v);
+        }
+        o.seedGiven = true;
+    } else if (a == "--start-time") {
+        std::string why;
+        if (!engine::DateTime::Parse(v, &why)) {
+            Refuse(error, a, "an ISO 8601 time such as 2026-01-01T09:00:00Z", v);
+            error += " (" + why + ")";
+            return false;
+        }
+        o.startTime = v;
+    } else if (a == "--data-dir") {
+        // A folder that does not exist yet is made by the first save.
+        std::error_code ec;
+        if (fs::exists(v, ec) && !fs::is_directory(v, ec)) {
+            error = a + " takes a folder, and '" + v + "' is a file";
+            return false;
+        }
+        o.dataDir = v;
+    } else if (a == "--input") {
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) {
+            error = a + " takes a script file, and '" + v + "' is a folder";
+            return false;
+        }
+        o.inputFile = v;
+    } else if (a == "--content") {
+        o.contentDir = v;
+    } else if (a == "--scene") {
+        o.startScene = v;
+    } else if (a == "--log-file") {
+        o.logFile = v;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string UsageText() {
     return "Usage: shopfloor [options]\n"
            "Runs the game headless at a fixed step, as fast as the machine allows.\n"
-           "  --frames N          run N frames (default 600)\n"
+           "  --frames N          run N frames, 0 or more (default 600)\n"
            "  --seconds S         run S seconds of game time instead\n"
-           "  --step S            seconds per frame (default 1/60)\n"
+           "  --step S            seconds per frame, above 0 (default 1/60)\n"
            "  --content DIR       the content folder (default: the shipped content)\n"
            "  --data-dir DIR      the game's private data folder (default: the user's data folder)\n"
            "  --input FILE        a script of timed input events to replay\n"
-           "  --seed N            seed of the random generator (default 0)\n"
+           "  --seed N            seed of the random generator, 0 or more (default 0)\n"
            "  --start-time ISO    wall-clock time at start, ISO 8601 (default: the machine's clock)\n"
            "  --scene NAME        the scene to start (default Start)\n"
            "  --log-file FILE     also write the log lines to FILE\n"
@@ -35,66 +149,36 @@ std::string DefaultDataDir() {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    auto value = [&](size_t& i) -> std::optional<std::string> {
-        if (i + 1 >= args.size()) {
-            error = "missing value for " + args[i];
+    Given given;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (!TakesValue(a)) {
+            error = "unknown option " + a;
             return std::nullopt;
         }
-        return args[++i];
-    };
-    try {
-        for (size_t i = 0; i < args.size(); ++i) {
-            const std::string& a = args[i];
-            if (a == "--help" || a == "-h") {
-                o.help = true;
-                continue;
-            }
-            if (a != "--frames" && a != "--seconds" && a != "--step" && a != "--content" && a != "--data-dir" &&
-                a != "--input" && a != "--seed" && a != "--start-time" && a != "--scene" && a != "--log-file") {
-                error = "unknown option " + a;
-                return std::nullopt;
-            }
-            auto v = value(i);
-            if (!v) {
-                return std::nullopt;
-            }
-            if (a == "--frames") {
-                o.frames = std::stoi(*v);
-            } else if (a == "--seconds") {
-                o.seconds = std::stod(*v);
-            } else if (a == "--step") {
-                o.step = std::stof(*v);
-            } else if (a == "--content") {
-                o.contentDir = *v;
-            } else if (a == "--data-dir") {
-                o.dataDir = *v;
-            } else if (a == "--input") {
-                o.inputFile = *v;
-            } else if (a == "--seed") {
-                o.seed = std::stoull(*v);
-                o.seedGiven = true;
-            } else if (a == "--start-time") {
-                if (!engine::DateTime::Parse(*v)) {
-                    error = "--start-time is not an ISO 8601 time: " + *v;
-                    return std::nullopt;
-                }
-                o.startTime = *v;
-            } else if (a == "--scene") {
-                o.startScene = *v;
-            } else if (a == "--log-file") {
-                o.logFile = *v;
-            }
+        if (i + 1 >= args.size()) {
+            error = "missing value for " + a;
+            return std::nullopt;
         }
-    } catch (const std::exception&) {
-        error = "bad number in the arguments";
-        return std::nullopt;
+        ++i;
+        if (!ReadValue(a, args[i], o, given, error)) {
+            return std::nullopt;
+        }
     }
-    if (o.step <= 0.0f || o.frames < -1 || (o.seconds < 0.0 && o.seconds != -1.0)) {
-        error = "frames, seconds and step must be positive";
-        return std::nullopt;
-    }
-    if (o.frames < 0 && o.seconds < 0.0) {
-        o.frames = 600;
+    if (!given.frames) {
+        o.frames = -1;
+        if (!given.seconds) {
+            o.frames = 600;
+        } else if (o.seconds / o.step > static_cast<double>(std::numeric_limits<int>::max())) {
+            // The frame counter would run out first, and the run would never end.
+            error = "--seconds " + given.secondsText + " at a step of " + given.stepText +
+                    " s is more frames than a run can count";
+            return std::nullopt;
+        }
     }
     if (o.dataDir.empty()) {
         o.dataDir = DefaultDataDir();

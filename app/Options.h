@@ -8,8 +8,8 @@ namespace shopfloor::app {
 
 // What the headless executable was asked to do.
 struct Options {
-    int frames = -1;       // run this many frames, or
-    double seconds = -1.0; // this much game time; neither: 600 frames
+    int frames = -1;       // run this many frames, or (when -1)
+    double seconds = -1.0; // this much game time; neither given: 600 frames
     float step = 1.0f / 60.0f;
     std::string contentDir;
     std::string dataDir;
@@ -22,7 +22,7 @@ struct Options {
     bool help = false;
 };
 
-// Parses argv; on a bad argument returns nullopt and fills error.
+// Parses argv; on a bad argument returns nullopt and fills error with a message naming the option.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
 // The user's data folder for the game: $XDG_DATA_HOME/shopfloor or ~/.local/share/shopfloor.

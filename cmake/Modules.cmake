@@ -16,10 +16,11 @@ function(shopfloor_wrap_deps out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# shopfloor_library(name dir [MORE_DIRS d...] DEPS ...): the sources of dir (and of MORE_DIRS,
-# for a folder whose subfolders are one subsystem).
+# shopfloor_library(name dir [MORE_DIRS d...] DEPS ... [PRIVATE_DEPS ...]): the sources of dir
+# (and of MORE_DIRS, for a folder whose subfolders are one subsystem). PRIVATE_DEPS are linked but
+# their include paths stay inside the library: the third-party libraries behind the engine.
 function(shopfloor_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;MORE_DIRS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;MORE_DIRS;PRIVATE_DEPS" ${ARGN})
   shopfloor_wrap_deps(ARG_DEPS ${ARG_DEPS})
   set(srcs)
   set(hdrs)
@@ -33,6 +34,9 @@ function(shopfloor_library name dir)
     add_library(${name} STATIC ${srcs} ${hdrs})
     target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+      target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
     target_compile_options(${name} PRIVATE ${SHOPFLOOR_WARNINGS})
   else()
     add_library(${name} INTERFACE)

@@ -18,8 +18,8 @@ void CollectPostOrder(const engine::Transform* t, std::vector<engine::Transform*
     }
 }
 
-// A float taken as a decimal keeps 7 significant digits, as the decimal conversion of the
-// original does; then the value is rounded to `precision` places, ties to even.
+// A float is first taken as its 7-significant-digit decimal, so 0.1f rounds as 0.1 and not as
+// 0.100000001; then that decimal is rounded to `precision` places, ties to even.
 float RoundDecimal(float value, int precision) {
     if (!std::isfinite(value) || value == 0.0f) {
         return value;
@@ -38,7 +38,8 @@ float RoundDecimal(float value, int precision) {
     const int exp10 = std::atoi(p + 1) - 6; // value = mantissa * 10^exp10
     const int drop = -exp10 - precision;     // digits to remove
     if (drop <= 0) {
-        return value;
+        // Nothing left to round off: the 7-digit decimal itself is the result.
+        return static_cast<float>(std::strtod(buf, nullptr));
     }
     if (drop > 18) {
         return negative ? -0.0f : 0.0f;

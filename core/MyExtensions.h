@@ -16,7 +16,7 @@
 namespace shopfloor {
 
 // Small helpers many parts use: layer-mask tests, child and component lookups, random picks.
-// The original extension methods are static functions taking the extended value first.
+// Extension-style helpers are static functions taking the extended value first.
 struct MyExtensions {
     // Layer masks. `mask` is a mask of layer bits, `layerAsBits` an integer of layer bits.
     static uint32_t ToMask(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }

@@ -70,6 +70,11 @@ std::string Pad(long long v, int width) {
 } // namespace
 
 std::string Utils::GetTimeStringFromSeconds(double seconds, std::string_view format) {
+    // A time span holds a signed 64-bit count of 100 ns ticks; anything past it has no text.
+    if (!std::isfinite(seconds) || std::fabs(seconds * 10'000'000.0) >= 9223372036854775807.0) {
+        engine::Log::Warning("GetTimeStringFromSeconds: " + std::to_string(seconds) + " s is not a time span");
+        return {};
+    }
     const long long ticks = std::llround(seconds * 10'000'000.0);
     const bool negative = ticks < 0;
     const long long a = std::llabs(ticks);
@@ -110,10 +115,19 @@ std::string Utils::GetTimeStringFromSeconds(double seconds, std::string_view for
 
     std::string out;
     for (size_t i = 0; i < format.size();) {
-        const char c = format[i];
+        char c = format[i];
         size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) {
-            ++run;
+        if (c == '%') {
+            // "%h" is the one-specifier form: the next character alone, as a custom specifier.
+            if (i + 1 >= format.size() || std::string_view("dhmsfF").find(format[i + 1]) == std::string_view::npos) {
+                engine::Log::Warning("GetTimeStringFromSeconds: bad format '" + std::string(format) + "'");
+                return {};
+            }
+            c = format[++i];
+        } else {
+            while (i + run < format.size() && format[i + run] == c) {
+                ++run;
+            }
         }
         switch (c) {
         case 'd': out += Pad(days, static_cast<int>(std::min<size_t>(run, 8))); break;

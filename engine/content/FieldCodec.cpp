@@ -371,3 +371,55 @@ BuildContext& NoBuild() {
 }
 
 } // namespace engine::content_detail
+
+// The one compiled copy of the common field types' codecs (declared extern in the header).
+namespace engine {
+namespace content_detail {
+template class ValueCodec<bool>;
+template class ValueCodec<int>;
+template class ValueCodec<unsigned int>;
+template class ValueCodec<float>;
+template class ValueCodec<double>;
+template class ValueCodec<std::string>;
+template class ValueCodec<glm::vec2>;
+template class ValueCodec<glm::vec3>;
+template class ValueCodec<glm::vec4>;
+template class ValueCodec<glm::quat>;
+template class ValueCodec<Color>;
+template class ValueCodec<LayerMask>;
+template class ValueCodec<CallbackList>;
+template class ValueCodec<Handle<GameObject>>;
+template class ValueCodec<Handle<Transform>>;
+template class ValueCodec<Template*>;
+template class ValueCodec<Sprite*>;
+template class ValueCodec<const Sprite*>;
+template class ValueCodec<TextAsset*>;
+template class ValueCodec<std::vector<int>>;
+template class ValueCodec<std::vector<float>>;
+template class ValueCodec<std::vector<std::string>>;
+template class ValueCodec<std::vector<Handle<GameObject>>>;
+} // namespace content_detail
+template const FieldCodec& CodecOf<bool>();
+template const FieldCodec& CodecOf<int>();
+template const FieldCodec& CodecOf<unsigned int>();
+template const FieldCodec& CodecOf<float>();
+template const FieldCodec& CodecOf<double>();
+template const FieldCodec& CodecOf<std::string>();
+template const FieldCodec& CodecOf<glm::vec2>();
+template const FieldCodec& CodecOf<glm::vec3>();
+template const FieldCodec& CodecOf<glm::vec4>();
+template const FieldCodec& CodecOf<glm::quat>();
+template const FieldCodec& CodecOf<Color>();
+template const FieldCodec& CodecOf<LayerMask>();
+template const FieldCodec& CodecOf<CallbackList>();
+template const FieldCodec& CodecOf<Handle<GameObject>>();
+template const FieldCodec& CodecOf<Handle<Transform>>();
+template const FieldCodec& CodecOf<Template*>();
+template const FieldCodec& CodecOf<Sprite*>();
+template const FieldCodec& CodecOf<const Sprite*>();
+template const FieldCodec& CodecOf<TextAsset*>();
+template const FieldCodec& CodecOf<std::vector<int>>();
+template const FieldCodec& CodecOf<std::vector<float>>();
+template const FieldCodec& CodecOf<std::vector<std::string>>();
+template const FieldCodec& CodecOf<std::vector<Handle<GameObject>>>();
+} // namespace engine

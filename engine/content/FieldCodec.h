@@ -411,4 +411,55 @@ const FieldCodec& CodecOf() {
     return codec;
 }
 
+// The field types nearly every registration file uses are compiled once, in FieldCodec.cpp,
+// rather than again in each file that registers a type.
+namespace content_detail {
+extern template class ValueCodec<bool>;
+extern template class ValueCodec<int>;
+extern template class ValueCodec<unsigned int>;
+extern template class ValueCodec<float>;
+extern template class ValueCodec<double>;
+extern template class ValueCodec<std::string>;
+extern template class ValueCodec<glm::vec2>;
+extern template class ValueCodec<glm::vec3>;
+extern template class ValueCodec<glm::vec4>;
+extern template class ValueCodec<glm::quat>;
+extern template class ValueCodec<Color>;
+extern template class ValueCodec<LayerMask>;
+extern template class ValueCodec<CallbackList>;
+extern template class ValueCodec<Handle<GameObject>>;
+extern template class ValueCodec<Handle<Transform>>;
+extern template class ValueCodec<Template*>;
+extern template class ValueCodec<Sprite*>;
+extern template class ValueCodec<const Sprite*>;
+extern template class ValueCodec<TextAsset*>;
+extern template class ValueCodec<std::vector<int>>;
+extern template class ValueCodec<std::vector<float>>;
+extern template class ValueCodec<std::vector<std::string>>;
+extern template class ValueCodec<std::vector<Handle<GameObject>>>;
+} // namespace content_detail
+extern template const FieldCodec& CodecOf<bool>();
+extern template const FieldCodec& CodecOf<int>();
+extern template const FieldCodec& CodecOf<unsigned int>();
+extern template const FieldCodec& CodecOf<float>();
+extern template const FieldCodec& CodecOf<double>();
+extern template const FieldCodec& CodecOf<std::string>();
+extern template const FieldCodec& CodecOf<glm::vec2>();
+extern template const FieldCodec& CodecOf<glm::vec3>();
+extern template const FieldCodec& CodecOf<glm::vec4>();
+extern template const FieldCodec& CodecOf<glm::quat>();
+extern template const FieldCodec& CodecOf<Color>();
+extern template const FieldCodec& CodecOf<LayerMask>();
+extern template const FieldCodec& CodecOf<CallbackList>();
+extern template const FieldCodec& CodecOf<Handle<GameObject>>();
+extern template const FieldCodec& CodecOf<Handle<Transform>>();
+extern template const FieldCodec& CodecOf<Template*>();
+extern template const FieldCodec& CodecOf<Sprite*>();
+extern template const FieldCodec& CodecOf<const Sprite*>();
+extern template const FieldCodec& CodecOf<TextAsset*>();
+extern template const FieldCodec& CodecOf<std::vector<int>>();
+extern template const FieldCodec& CodecOf<std::vector<float>>();
+extern template const FieldCodec& CodecOf<std::vector<std::string>>();
+extern template const FieldCodec& CodecOf<std::vector<Handle<GameObject>>>();
+
 } // namespace engine

@@ -61,7 +61,13 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     return {t, kind};
 }
 
-std::optional<DateTime> DateTime::Parse(std::string_view s) {
+std::optional<DateTime> DateTime::Parse(std::string_view s, std::string* why) {
+    auto refuse = [&](const char* reason) -> std::optional<DateTime> {
+        if (why) {
+            *why = reason;
+        }
+        return std::nullopt;
+    };
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
     auto digits = [&](size_t pos, size_t count, int& out) {
         if (pos + count > s.size()) {
@@ -77,49 +83,70 @@ std::optional<DateTime> DateTime::Parse(std::string_view s) {
         return true;
     };
     if (!digits(0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(5, 2, mo) || s[7] != '-' || !digits(8, 2, d)) {
-        return std::nullopt;
+        return refuse("not a date of the form yyyy-mm-dd");
+    }
+    if (mo < 1 || mo > 12) {
+        return refuse("the month is not 01 to 12");
+    }
+    // A day past the month's end is refused rather than rolled into the next month.
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    static constexpr int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d < 1 || d > monthDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) {
+        return refuse("the day is not in that month");
     }
     size_t pos = 10;
     int64_t fracTicks = 0;
-    if (pos < s.size() && (s[pos] == 'T' || s[pos] == ' ')) {
-        if (!digits(pos + 1, 2, h) || s.size() < pos + 6 || s[pos + 3] != ':' || !digits(pos + 4, 2, mi)) {
-            return std::nullopt;
+    if (pos == s.size()) {
+        return FromParts(y, mo, d, 0, 0, 0, DateTimeKind::Unspecified);
+    }
+    if (s[pos] != 'T' && s[pos] != 't' && s[pos] != ' ') {
+        // A zone needs a time of day to apply to.
+        return refuse("the date is followed by something other than a time");
+    }
+    if (!digits(pos + 1, 2, h) || s.size() < pos + 6 || s[pos + 3] != ':' || !digits(pos + 4, 2, mi)) {
+        return refuse("the time is not of the form hh:mm[:ss[.fraction]]");
+    }
+    pos += 6;
+    if (pos < s.size() && s[pos] == ':') {
+        if (!digits(pos + 1, 2, se)) {
+            return refuse("the seconds are not two digits");
         }
-        pos += 6;
-        if (pos < s.size() && s[pos] == ':') {
-            if (!digits(pos + 1, 2, se)) {
-                return std::nullopt;
-            }
-            pos += 3;
-            if (pos < s.size() && s[pos] == '.') {
+        pos += 3;
+        if (pos < s.size() && s[pos] == '.') {
+            ++pos;
+            const size_t first = pos;
+            int64_t scale = TicksPerSecond / 10;
+            while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+                fracTicks += (s[pos] - '0') * scale;
+                scale /= 10;
                 ++pos;
-                int64_t scale = TicksPerSecond / 10;
-                while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-                    fracTicks += (s[pos] - '0') * scale;
-                    scale /= 10;
-                    ++pos;
-                }
+            }
+            if (pos == first) {
+                return refuse("a decimal point with no fraction digits");
             }
         }
     }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 60) {
-        return std::nullopt;
+    if (h > 23 || mi > 59 || se > 60) {
+        return refuse("the time of day is out of range");
     }
     DateTime result = FromParts(y, mo, d, h, mi, se, DateTimeKind::Unspecified);
     result.ticks += fracTicks;
     if (pos < s.size()) {
-        if (s[pos] == 'Z' && pos + 1 == s.size()) {
+        if ((s[pos] == 'Z' || s[pos] == 'z') && pos + 1 == s.size()) {
             result.kind = DateTimeKind::Utc;
         } else if ((s[pos] == '+' || s[pos] == '-') && pos + 6 == s.size() && s[pos + 3] == ':') {
             int oh = 0, om = 0;
             if (!digits(pos + 1, 2, oh) || !digits(pos + 4, 2, om)) {
-                return std::nullopt;
+                return refuse("the zone offset is not of the form +hh:mm");
+            }
+            if (oh > 23 || om > 59) {
+                return refuse("the zone offset is past +-23:59");
             }
             const int64_t offset = (static_cast<int64_t>(oh) * 3600 + om * 60) * TicksPerSecond;
             result.ticks += s[pos] == '+' ? -offset : offset;
             result.kind = DateTimeKind::Utc;
         } else {
-            return std::nullopt;
+            return refuse("the time is followed by something other than Z or +hh:mm");
         }
     }
     return result;

@@ -23,8 +23,9 @@ struct DateTime {
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, double second = 0,
                               DateTimeKind kind = DateTimeKind::Unspecified);
     // ISO 8601: "2026-12-26T05:34:28Z", with optional fraction and "+hh:mm" offset; an offset or
-    // "Z" gives a UTC value, none an unspecified one.
-    static std::optional<DateTime> Parse(std::string_view text);
+    // "Z" gives a UTC value, none an unspecified one. An impossible date or offset is refused,
+    // with the reason in `why` when given.
+    static std::optional<DateTime> Parse(std::string_view text, std::string* why = nullptr);
 
     double ToUnixSeconds() const;
     // Round-trip text: "yyyy-MM-ddTHH:mm:ss.fffffff" with "Z" for UTC.

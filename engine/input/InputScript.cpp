@@ -1,7 +1,9 @@
 #include "engine/input/InputScript.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -118,6 +120,24 @@ std::string ParseEvent(const nlohmann::json& j, ScriptedInputEvent& e) {
     return "type";
 }
 
+// The line as JSON, or null and what the parser found, without its exception name and the line
+// number (always 1 within a line): "column 7: syntax error while parsing value - ...".
+nlohmann::json ParseLine(const std::string& line, std::string& found) {
+    try {
+        return nlohmann::json::parse(line);
+    } catch (const nlohmann::json::exception& error) { // a syntax error, or a number past a double
+        found = error.what();
+        const size_t column = found.find("column ");
+        const size_t bracket = found.find("] ");
+        if (column != std::string::npos) {
+            found.erase(0, column);
+        } else if (bracket != std::string::npos) {
+            found.erase(0, bracket + 2);
+        }
+        return nullptr;
+    }
+}
+
 } // namespace
 
 InputScript InputScript::Parse(std::string_view text, std::string_view source) {
@@ -131,12 +151,17 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
         if (start == std::string::npos || line[start] == '#') {
             continue;
         }
-        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        const std::string where = "Input script " + std::string(source) + ":" + std::to_string(number) + ": ";
+        std::string notJson;
+        const nlohmann::json j = ParseLine(line, notJson);
+        if (!notJson.empty()) {
+            Log::Warning(where + "not JSON (" + notJson + "); the line is skipped");
+            continue;
+        }
         ScriptedInputEvent e;
-        const std::string bad = j.is_discarded() ? std::string("the line") : ParseEvent(j, e);
+        const std::string bad = ParseEvent(j, e);
         if (!bad.empty()) {
-            Log::Warning("Input script " + std::string(source) + ":" + std::to_string(number) + ": bad " + bad +
-                         "; the line is skipped");
+            Log::Warning(where + "bad " + bad + "; the line is skipped");
             continue;
         }
         script.events.push_back(std::move(e));
@@ -145,6 +170,12 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
 }
 
 std::optional<InputScript> InputScript::LoadFile(const std::string& path) {
+    // A folder opens as an empty stream, which would play as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        Log::Error("Input script: '" + path + "' is a folder, not a script file");
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Log::Error("Input script: cannot read '" + path + "'");

@@ -21,14 +21,15 @@ namespace engine {
 //   {"t": 0.5, "type": "key", "key": "w", "down": true}
 //   {"t": 1.0, "type": "control", "control": "<Gamepad>/leftStick", "value": [0.5, 0]}
 //   {"t": 1.5, "type": "pointer", "action": "down", "pos": [640, 360]}    action: move, down, up
-//   {"t": 1.6, "type": "pointer", "action": "up", "widget": "PlayButton"}
+//   {"t": 1.6, "type": "pointer", "action": "up", "widget": "ConfirmButton"}
 //   {"frame": 120, "type": "finger", "id": 1, "action": "down", "pos": [100, 200]}
 //   {"t": 3.0, "type": "focus", "value": false}
 // Positions are screen pixels from the bottom-left corner. "widget" names a widget whose screen
 // position the widget layer resolves when the event is due; a pointer or finger event without a
 // position keeps the pointer's or finger's current one. Every due event is applied at the start of
 // the first frame whose clock has reached it, in file order; focus events call
-// World::SetApplicationFocus. A bad line is logged with its file and line number and skipped.
+// World::SetApplicationFocus. A bad line is logged with its file and line number (and, when it is
+// not JSON, what the parser found) and skipped.
 struct ScriptedInputEvent {
     enum class Kind { Input, Focus };
     Kind kind = Kind::Input;

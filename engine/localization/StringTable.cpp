@@ -28,6 +28,11 @@ std::optional<StringTable> StringTable::FromCsv(std::string name, std::string_vi
         Log::Error("Localization: " + src + " line " + std::to_string(doc.errorLine) + ": " + doc.error +
                    "; the rows from there on are ignored");
     }
+    if (doc.malformedCount > 0) {
+        Log::Warning("Localization: " + src + " line " + std::to_string(doc.malformedLine) + " column " +
+                     std::to_string(doc.malformedColumn) + ": malformed quoting, field read as written (" +
+                     std::to_string(doc.malformedCount) + " such field(s) in the file)");
+    }
     if (doc.rows.empty() || doc.rows[0].empty() || Trim(doc.rows[0][0]) != "key") {
         Log::Error("Localization: " + src + " has no header row starting with \"key\"; table not loaded");
         return std::nullopt;

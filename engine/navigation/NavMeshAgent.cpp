@@ -6,8 +6,6 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <recastnavigation/DetourCommon.h>
-#include <recastnavigation/DetourPathQueue.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

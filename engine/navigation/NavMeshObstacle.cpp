@@ -6,9 +6,14 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/navigation/internal/CarveShape.h"
 #include "engine/navigation/internal/NavigationService.h"
 
 namespace engine {
+
+NavMeshObstacle::NavMeshObstacle() : cut_(std::make_unique<nav::CarveShape>()) {}
+
+NavMeshObstacle::~NavMeshObstacle() = default;
 
 void NavMeshObstacle::OnEnable() { nav::NavigationService::Of(*gameObject()->world()).AddObstacle(this); }
 

@@ -1,16 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
-#include "engine/navigation/internal/CarveShape.h"
 
 namespace engine {
 
 namespace nav {
 class NavigationService;
-}
+struct CarveShape;
+} // namespace nav
 
 enum class NavMeshObstacleShape { Box, Cylinder };
 
@@ -27,6 +28,9 @@ public:
     float height = 2.0f;        // cylinder, local
     bool carving = true;
 
+    NavMeshObstacle();
+    ~NavMeshObstacle() override;
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -37,7 +41,8 @@ private:
     // True when the object or the fields changed since the last call.
     bool Changed();
     bool registered_ = false; // `cut_` is cut out of the meshes
-    nav::CarveShape cut_;
+    // Held apart so that this header needs nothing from the navigation internals.
+    std::unique_ptr<nav::CarveShape> cut_;
     // What the cut was last worked out from.
     uint64_t seenVersion_ = 0;
     NavMeshObstacleShape seenShape_ = NavMeshObstacleShape::Box;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -68,7 +69,14 @@ std::filesystem::path Platform::CloudDir() {
             return State().cloudDir;
         }
     }
-    std::filesystem::path data = DataDir().lexically_normal();
+    // From the absolute path, so that "." or ".." puts the cloud folder beside the data folder
+    // rather than inside it.
+    std::error_code ec;
+    std::filesystem::path data = std::filesystem::absolute(DataDir(), ec);
+    if (ec) {
+        data = DataDir();
+    }
+    data = data.lexically_normal();
     if (!data.has_filename()) {
         data = data.parent_path();
     }

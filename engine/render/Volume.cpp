@@ -4,9 +4,26 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace engine {
+
+VolumeProfile::VolumeProfile() : settings_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+
+VolumeProfile::VolumeProfile(const VolumeProfile& other)
+    : name(other.name), settings_(std::make_unique<nlohmann::json>(*other.settings_)) {}
+
+VolumeProfile& VolumeProfile::operator=(const VolumeProfile& other) {
+    if (this != &other) {
+        name = other.name;
+        *settings_ = *other.settings_;
+    }
+    return *this;
+}
+
+VolumeProfile::~VolumeProfile() = default;
 
 std::shared_ptr<VolumeProfile> VolumeProfile::FromJson(std::string_view text, std::string_view source) {
     const std::string where(source);
@@ -35,7 +52,7 @@ std::shared_ptr<VolumeProfile> VolumeProfile::FromJson(std::string_view text, st
                 return fail("settings." + key);
             }
         }
-        profile->settings = doc["settings"];
+        profile->settings() = doc["settings"];
     }
     return profile;
 }
@@ -51,21 +68,21 @@ std::shared_ptr<VolumeProfile> VolumeProfile::LoadFromFile(const std::string& pa
     return FromJson(buffer.str(), path);
 }
 
-bool VolumeProfile::Has(std::string_view key) const { return settings.contains(std::string(key)); }
+bool VolumeProfile::Has(std::string_view key) const { return settings_->contains(std::string(key)); }
 
 float VolumeProfile::GetFloat(std::string_view key, float fallback) const {
-    auto it = settings.find(std::string(key));
-    return it != settings.end() && it->is_number() ? it->get<float>() : fallback;
+    auto it = settings_->find(std::string(key));
+    return it != settings_->end() && it->is_number() ? it->get<float>() : fallback;
 }
 
 bool VolumeProfile::GetBool(std::string_view key, bool fallback) const {
-    auto it = settings.find(std::string(key));
-    return it != settings.end() && it->is_boolean() ? it->get<bool>() : fallback;
+    auto it = settings_->find(std::string(key));
+    return it != settings_->end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
 Color VolumeProfile::GetColor(std::string_view key, Color fallback) const {
-    auto it = settings.find(std::string(key));
-    if (it == settings.end() || !it->is_array() || it->size() < 3) {
+    auto it = settings_->find(std::string(key));
+    if (it == settings_->end() || !it->is_array() || it->size() < 3) {
         return fallback;
     }
     const nlohmann::json& c = *it;

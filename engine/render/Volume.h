@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/Color.h"
 #include "engine/core/Component.h"
@@ -17,7 +17,16 @@ namespace engine {
 class VolumeProfile {
 public:
     std::string name;
-    nlohmann::json settings = nlohmann::json::object();
+
+    VolumeProfile();
+    VolumeProfile(const VolumeProfile& other);
+    VolumeProfile& operator=(const VolumeProfile& other);
+    ~VolumeProfile();
+
+    // The settings by key, a JSON object; held apart so that this header needs only the JSON
+    // library's declarations.
+    nlohmann::json& settings() { return *settings_; }
+    const nlohmann::json& settings() const { return *settings_; }
 
     // Null, with one log line naming the source and the field, when the data is bad.
     static std::shared_ptr<VolumeProfile> FromJson(std::string_view text, std::string_view source = "profile");
@@ -27,6 +36,9 @@ public:
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
     bool GetBool(std::string_view key, bool fallback = false) const;
     Color GetColor(std::string_view key, Color fallback = Color{}) const;
+
+private:
+    std::unique_ptr<nlohmann::json> settings_;
 };
 
 // Where post-processing applies (everywhere when global) and with which profile. sharedProfile is

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace engine::ui {
 
 namespace {
+
+// Larger than any screen; keeps layout arithmetic finite.
+constexpr float kMaxFontSize = 10000.0f;
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -134,6 +139,10 @@ bool ApplyTag(std::string_view tag, Style& st, float baseSize) {
         } else {
             return false;
         }
+        // A size the text cannot be drawn at (nan, inf, 1e30) leaves the tag as text.
+        if (!std::isfinite(n) || !std::isfinite(size) || std::fabs(size) > kMaxFontSize) {
+            return false;
+        }
         st.sizes.push_back(size);
         return true;
     }
@@ -198,6 +207,14 @@ std::vector<TextRun> ParseRichText(std::string_view text, const Color& baseColor
             const size_t nextOpen = text.find('<', i + 1);
             if (close != std::string_view::npos && (nextOpen == std::string_view::npos || nextOpen > close)) {
                 const std::string_view tag = text.substr(i + 1, close - i - 1);
+                // "a < b > c" is a comparison, not a tag: a tag begins and ends with its name.
+                const bool spaced = tag.empty() || std::isspace(static_cast<unsigned char>(tag.front())) ||
+                                    std::isspace(static_cast<unsigned char>(tag.back()));
+                if (spaced) {
+                    pending += text[i];
+                    ++i;
+                    continue;
+                }
                 const int sprite = SpriteIndex(tag);
                 if (sprite >= 0) {
                     flush();
@@ -286,66 +303,203 @@ bool ParseHtmlColor(std::string_view text, Color& out) {
 
 namespace {
 
+// Simple (one-to-one) upper-case mappings of the Latin, Greek and Cyrillic blocks, from the
+// Unicode case tables, as runs: code points first..last, every `stride`-th, move by `delta`.
+// Letters whose upper case is several letters (\u00df, \u0149) keep their form.
+struct UpperRun {
+    uint32_t first;
+    uint32_t last;
+    int stride;
+    int delta;
+};
+constexpr UpperRun kUpperRuns[] = {
+    {0x0061, 0x007A, 1, -32},
+    {0x00B5, 0x00B5, 1, 743},
+    {0x00E0, 0x00F6, 1, -32},
+    {0x00F8, 0x00FE, 1, -32},
+    {0x00FF, 0x00FF, 1, 121},
+    {0x0101, 0x012F, 2, -1},
+    {0x0131, 0x0131, 1, -232},
+    {0x0133, 0x0137, 2, -1},
+    {0x013A, 0x0148, 2, -1},
+    {0x014B, 0x0177, 2, -1},
+    {0x017A, 0x017E, 2, -1},
+    {0x017F, 0x017F, 1, -300},
+    {0x0180, 0x0180, 1, 195},
+    {0x0183, 0x0185, 2, -1},
+    {0x0188, 0x0188, 1, -1},
+    {0x018C, 0x018C, 1, -1},
+    {0x0192, 0x0192, 1, -1},
+    {0x0195, 0x0195, 1, 97},
+    {0x0199, 0x0199, 1, -1},
+    {0x019A, 0x019A, 1, 163},
+    {0x019E, 0x019E, 1, 130},
+    {0x01A1, 0x01A5, 2, -1},
+    {0x01A8, 0x01A8, 1, -1},
+    {0x01AD, 0x01AD, 1, -1},
+    {0x01B0, 0x01B0, 1, -1},
+    {0x01B4, 0x01B6, 2, -1},
+    {0x01B9, 0x01B9, 1, -1},
+    {0x01BD, 0x01BD, 1, -1},
+    {0x01BF, 0x01BF, 1, 56},
+    {0x01C5, 0x01C5, 1, -1},
+    {0x01C6, 0x01C6, 1, -2},
+    {0x01C8, 0x01C8, 1, -1},
+    {0x01C9, 0x01C9, 1, -2},
+    {0x01CB, 0x01CB, 1, -1},
+    {0x01CC, 0x01CC, 1, -2},
+    {0x01CE, 0x01DC, 2, -1},
+    {0x01DD, 0x01DD, 1, -79},
+    {0x01DF, 0x01EF, 2, -1},
+    {0x01F2, 0x01F2, 1, -1},
+    {0x01F3, 0x01F3, 1, -2},
+    {0x01F5, 0x01F5, 1, -1},
+    {0x01F9, 0x021F, 2, -1},
+    {0x0223, 0x0233, 2, -1},
+    {0x023C, 0x023C, 1, -1},
+    {0x023F, 0x0240, 1, 10815},
+    {0x0242, 0x0242, 1, -1},
+    {0x0247, 0x024F, 2, -1},
+    {0x0250, 0x0250, 1, 10783},
+    {0x0251, 0x0251, 1, 10780},
+    {0x0252, 0x0252, 1, 10782},
+    {0x0253, 0x0253, 1, -210},
+    {0x0254, 0x0254, 1, -206},
+    {0x0256, 0x0257, 1, -205},
+    {0x0259, 0x0259, 1, -202},
+    {0x025B, 0x025B, 1, -203},
+    {0x025C, 0x025C, 1, 42319},
+    {0x0260, 0x0260, 1, -205},
+    {0x0261, 0x0261, 1, 42315},
+    {0x0263, 0x0263, 1, -207},
+    {0x0265, 0x0265, 1, 42280},
+    {0x0266, 0x0266, 1, 42308},
+    {0x0268, 0x0268, 1, -209},
+    {0x0269, 0x0269, 1, -211},
+    {0x026A, 0x026A, 1, 42308},
+    {0x026B, 0x026B, 1, 10743},
+    {0x026C, 0x026C, 1, 42305},
+    {0x026F, 0x026F, 1, -211},
+    {0x0271, 0x0271, 1, 10749},
+    {0x0272, 0x0272, 1, -213},
+    {0x0275, 0x0275, 1, -214},
+    {0x027D, 0x027D, 1, 10727},
+    {0x0280, 0x0280, 1, -218},
+    {0x0282, 0x0282, 1, 42307},
+    {0x0283, 0x0283, 1, -218},
+    {0x0287, 0x0287, 1, 42282},
+    {0x0288, 0x0288, 1, -218},
+    {0x0289, 0x0289, 1, -69},
+    {0x028A, 0x028B, 1, -217},
+    {0x028C, 0x028C, 1, -71},
+    {0x0292, 0x0292, 1, -219},
+    {0x029D, 0x029D, 1, 42261},
+    {0x029E, 0x029E, 1, 42258},
+    {0x0345, 0x0345, 1, 84},
+    {0x0371, 0x0373, 2, -1},
+    {0x0377, 0x0377, 1, -1},
+    {0x037B, 0x037D, 1, 130},
+    {0x03AC, 0x03AC, 1, -38},
+    {0x03AD, 0x03AF, 1, -37},
+    {0x03B1, 0x03C1, 1, -32},
+    {0x03C2, 0x03C2, 1, -31},
+    {0x03C3, 0x03CB, 1, -32},
+    {0x03CC, 0x03CC, 1, -64},
+    {0x03CD, 0x03CE, 1, -63},
+    {0x03D0, 0x03D0, 1, -62},
+    {0x03D1, 0x03D1, 1, -57},
+    {0x03D5, 0x03D5, 1, -47},
+    {0x03D6, 0x03D6, 1, -54},
+    {0x03D7, 0x03D7, 1, -8},
+    {0x03D9, 0x03EF, 2, -1},
+    {0x03F0, 0x03F0, 1, -86},
+    {0x03F1, 0x03F1, 1, -80},
+    {0x03F2, 0x03F2, 1, 7},
+    {0x03F3, 0x03F3, 1, -116},
+    {0x03F5, 0x03F5, 1, -96},
+    {0x03F8, 0x03F8, 1, -1},
+    {0x03FB, 0x03FB, 1, -1},
+    {0x0430, 0x044F, 1, -32},
+    {0x0450, 0x045F, 1, -80},
+    {0x0461, 0x0481, 2, -1},
+    {0x048B, 0x04BF, 2, -1},
+    {0x04C2, 0x04CE, 2, -1},
+    {0x04CF, 0x04CF, 1, -15},
+    {0x04D1, 0x052F, 2, -1},
+    {0x1C80, 0x1C80, 1, -6254},
+    {0x1C81, 0x1C81, 1, -6253},
+    {0x1C82, 0x1C82, 1, -6244},
+    {0x1C83, 0x1C84, 1, -6242},
+    {0x1C85, 0x1C85, 1, -6243},
+    {0x1C86, 0x1C86, 1, -6236},
+    {0x1C87, 0x1C87, 1, -6181},
+    {0x1C88, 0x1C88, 1, 35266},
+    {0x1D79, 0x1D79, 1, 35332},
+    {0x1D7D, 0x1D7D, 1, 3814},
+    {0x1D8E, 0x1D8E, 1, 35384},
+    {0x1E01, 0x1E95, 2, -1},
+    {0x1E9B, 0x1E9B, 1, -59},
+    {0x1EA1, 0x1EFF, 2, -1},
+    {0x1F00, 0x1F07, 1, 8},
+    {0x1F10, 0x1F15, 1, 8},
+    {0x1F20, 0x1F27, 1, 8},
+    {0x1F30, 0x1F37, 1, 8},
+    {0x1F40, 0x1F45, 1, 8},
+    {0x1F51, 0x1F57, 2, 8},
+    {0x1F60, 0x1F67, 1, 8},
+    {0x1F70, 0x1F71, 1, 74},
+    {0x1F72, 0x1F75, 1, 86},
+    {0x1F76, 0x1F77, 1, 100},
+    {0x1F78, 0x1F79, 1, 128},
+    {0x1F7A, 0x1F7B, 1, 112},
+    {0x1F7C, 0x1F7D, 1, 126},
+    {0x1F80, 0x1F87, 1, 8},
+    {0x1F90, 0x1F97, 1, 8},
+    {0x1FA0, 0x1FA7, 1, 8},
+    {0x1FB0, 0x1FB1, 1, 8},
+    {0x1FB3, 0x1FB3, 1, 9},
+    {0x1FBE, 0x1FBE, 1, -7205},
+    {0x1FC3, 0x1FC3, 1, 9},
+    {0x1FD0, 0x1FD1, 1, 8},
+    {0x1FE0, 0x1FE1, 1, 8},
+    {0x1FE5, 0x1FE5, 1, 7},
+    {0x1FF3, 0x1FF3, 1, 9},
+    {0x2C61, 0x2C61, 1, -1},
+    {0x2C65, 0x2C65, 1, -10795},
+    {0x2C66, 0x2C66, 1, -10792},
+    {0x2C68, 0x2C6C, 2, -1},
+    {0x2C73, 0x2C73, 1, -1},
+    {0x2C76, 0x2C76, 1, -1},
+    {0xA641, 0xA66D, 2, -1},
+    {0xA681, 0xA69B, 2, -1},
+    {0xA723, 0xA72F, 2, -1},
+    {0xA733, 0xA76F, 2, -1},
+    {0xA77A, 0xA77C, 2, -1},
+    {0xA77F, 0xA787, 2, -1},
+    {0xA78C, 0xA78C, 1, -1},
+    {0xA791, 0xA793, 2, -1},
+    {0xA794, 0xA794, 1, 48},
+    {0xA797, 0xA7A9, 2, -1},
+    {0xA7B5, 0xA7C3, 2, -1},
+    {0xA7C8, 0xA7CA, 2, -1},
+    {0xA7D1, 0xA7D1, 1, -1},
+    {0xA7D7, 0xA7D9, 2, -1},
+    {0xA7F6, 0xA7F6, 1, -1},
+    {0xAB53, 0xAB53, 1, -928},
+    {0xFF41, 0xFF5A, 1, -32},
+};
+
 uint32_t UpperCodePoint(uint32_t c) {
-    if (c >= 'a' && c <= 'z') {
-        return c - 32;
-    }
-    if (c < 0x80) {
+    const auto* it = std::upper_bound(std::begin(kUpperRuns), std::end(kUpperRuns), c,
+                                      [](uint32_t v, const UpperRun& r) { return v < r.first; });
+    if (it == std::begin(kUpperRuns)) {
         return c;
     }
-    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
-        return c - 0x20;
+    const UpperRun& r = *(it - 1);
+    if (c > r.last || (c - r.first) % static_cast<uint32_t>(r.stride) != 0) {
+        return c;
     }
-    if (c == 0xFF) {
-        return 0x178;
-    }
-    if (c == 0x131) {
-        return 'I';
-    }
-    // Latin Extended-A: pairs of upper and lower case, in two parities.
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
-        return (c & 1) ? c - 1 : c;
-    }
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
-        return (c & 1) ? c : c - 1;
-    }
-    // Greek.
-    if (c == 0x3AC) {
-        return 0x386;
-    }
-    if (c >= 0x3AD && c <= 0x3AF) {
-        return c - 0x25;
-    }
-    if (c == 0x3C2) {
-        return 0x3A3;
-    }
-    if ((c >= 0x3B1 && c <= 0x3C1) || (c >= 0x3C3 && c <= 0x3CB)) {
-        return c - 0x20;
-    }
-    if (c == 0x3CC) {
-        return 0x38C;
-    }
-    if (c == 0x3CD || c == 0x3CE) {
-        return c - 0x3F;
-    }
-    // Cyrillic.
-    if (c >= 0x430 && c <= 0x44F) {
-        return c - 0x20;
-    }
-    if (c >= 0x450 && c <= 0x45F) {
-        return c - 0x50;
-    }
-    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) {
-        return (c & 1) ? c - 1 : c;
-    }
-    if (c >= 0x4C1 && c <= 0x4CE) {
-        return (c & 1) ? c : c - 1;
-    }
-    // Latin Extended Additional (Vietnamese and others).
-    if ((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF)) {
-        return (c & 1) ? c - 1 : c;
-    }
-    return c;
+    return static_cast<uint32_t>(static_cast<int64_t>(c) + r.delta);
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {

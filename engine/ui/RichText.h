@@ -23,7 +23,8 @@ struct TextRun {
 
 // Splits rich text into runs. Understood tags: <color=#RRGGBB[AA]|#RGB[A]|name> </color>,
 // <size=N|N%|+N|-N|Nem> </size>, <sprite=N>, <sprite index=N>, <b> <i> <u> <s> and their closing
-// tags. Anything else between angle brackets is shown as it stands.
+// tags. Anything else between angle brackets is shown as it stands, as is a tag that begins or
+// ends with a space ("a < b > c") or whose size is not a drawable one (nan, inf, past 10000).
 std::vector<TextRun> ParseRichText(std::string_view text, const Color& baseColor, float baseSize,
                                    bool upperCase = false);
 
@@ -34,7 +35,8 @@ std::string StripRichText(std::string_view text);
 // white, yellow. False (colour untouched) otherwise.
 bool ParseHtmlColor(std::string_view text, Color& out);
 
-// Upper case independent of the device's language, for Latin, Greek and Cyrillic letters.
+// Upper case independent of the device's language: the simple (letter for letter) mapping of
+// the Latin, Greek and Cyrillic blocks; other scripts pass through.
 std::string ToUpperInvariant(std::string_view utf8);
 
 } // namespace engine::ui

@@ -138,6 +138,18 @@ public:
     std::unique_ptr<engine::World> world;
 };
 
+// The shipped example starts the player's first run: its tap lands on the welcome screen's button.
+TEST_F(FirstStepsTest, TheExampleWalkConfirmsTheWelcomeScreen) {
+    engine::LogCapture log;
+    Launch("example_walk.jsonl");
+    world->StepSeconds(5.0, kStep);
+    EXPECT_TRUE(log.Contains("GameManager: run 1 started"));
+    EXPECT_FALSE(log.Contains("no widget"));
+    ASSERT_TRUE(shopfloor::DataSaver::Instance());
+    EXPECT_EQ(shopfloor::DataSaver::Instance()->GetGameRuns(), 1);
+    EXPECT_TRUE(engine::InputScriptPlayer::Of(*world).finished());
+}
+
 TEST_F(FirstStepsTest, TheCrateIsCarriedAndThrownAndTheMusicStaysOffOnTheNextStart) {
     engine::LogCapture log;
     Launch("first_steps.jsonl");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,62 @@ TEST(UtilsTest, NumericHelpers) {
     EXPECT_FLOAT_EQ(r4.z, 7.0f);
 
     EXPECT_FLOAT_EQ(MyExtensions::FlatDistance({0, 5, 0}, {3, -2, 4}), 5.0f);
+}
+
+// Exact comparisons: the 7-digit step moves a value by a few float steps only, which a
+// tolerant float comparison would hide.
+TEST(UtilsTest, RoundToPlacesTakesTheSevenDigitDecimalFirst) {
+    struct Case {
+        float value;
+        int places;
+        float expected;
+    };
+    for (const Case& c : std::vector<Case>{{123.45678f, 4, 123.4568f},
+                                           {123.45678f, 7, 123.4568f},
+                                           {-98765.4321f, 2, -98765.43f},
+                                           {0.1f, 3, 0.1f},
+                                           {1.0e-8f, 9, 1.0e-8f},
+                                           {1.25f, 1, 1.2f},
+                                           {2.5f, 0, 2.0f}}) {
+        EXPECT_EQ(MyExtensions::RoundToPlaces({c.value, 0, 0}, c.places).x, c.expected)
+            << c.value << " at " << c.places;
+    }
+}
+
+TEST(UtilsTest, TimeStringSingleSpecifierForms) {
+    struct Case {
+        double seconds;
+        const char* format;
+        const char* expected;
+    };
+    // 1 day 2:03:04.5060000
+    const double span = 86400 + 2 * 3600 + 3 * 60 + 4.506;
+    for (const Case& c : std::vector<Case>{{span, "%d", "1"},
+                                           {span, "%h", "2"},
+                                           {span, "%m", "3"},
+                                           {span, "%s", "4"},
+                                           {span, "%f", "5"},
+                                           {span, "%F", "5"},
+                                           {4.0, "%F", ""},
+                                           {span, "%h\\:mm", "2:03"}}) {
+        EXPECT_EQ(Utils::GetTimeStringFromSeconds(c.seconds, c.format), c.expected) << c.format;
+    }
+    for (const char* bad : {"%", "%x", "%:"}) {
+        engine::LogCapture capture;
+        EXPECT_EQ(Utils::GetTimeStringFromSeconds(span, bad), "") << bad;
+        EXPECT_TRUE(capture.Contains("bad format")) << bad;
+    }
+}
+
+TEST(UtilsTest, TimeStringRefusesSecondsWithoutATimeSpan) {
+    for (double seconds : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 922337203686.0, -922337203686.0}) {
+        engine::LogCapture capture;
+        EXPECT_EQ(Utils::GetTimeStringFromSeconds(seconds, "c"), "") << seconds;
+        EXPECT_TRUE(capture.Contains("is not a time span")) << seconds;
+    }
+    // Spans near the limit still print.
+    EXPECT_EQ(Utils::GetTimeStringFromSeconds(900000000000.0, "c"), "10416666.16:00:00");
+    EXPECT_EQ(Utils::GetTimeStringFromSeconds(-900000000000.0, "c"), "-10416666.16:00:00");
 }
 
 TEST(UtilsTest, LayerMasks) {

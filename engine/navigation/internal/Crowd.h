@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
 
 namespace engine {

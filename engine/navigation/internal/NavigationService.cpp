@@ -65,7 +65,7 @@ void NavigationService::AddObstacle(NavMeshObstacle* obstacle) {
 
 void NavigationService::RemoveObstacle(NavMeshObstacle* obstacle) {
     if (obstacle->registered_) {
-        MarkDirty(obstacle->cut_);
+        MarkDirty(*obstacle->cut_);
         obstacle->registered_ = false;
     }
     Erase(obstacles_, obstacle);
@@ -78,12 +78,12 @@ void NavigationService::SyncObstacles() {
         }
         CarveShape cut;
         const bool cuts = obstacle->CurrentCut(cut);
-        if (obstacle->registered_ && (!cuts || !(cut == obstacle->cut_))) {
-            MarkDirty(obstacle->cut_);
+        if (obstacle->registered_ && (!cuts || !(cut == *obstacle->cut_))) {
+            MarkDirty(*obstacle->cut_);
             obstacle->registered_ = false;
         }
         if (cuts && !obstacle->registered_) {
-            obstacle->cut_ = cut;
+            *obstacle->cut_ = cut;
             obstacle->registered_ = true;
             MarkDirty(cut);
         }
@@ -103,7 +103,7 @@ std::vector<CarveShape> NavigationService::CurrentCuts() {
     cuts.reserve(obstacles_.size());
     for (const NavMeshObstacle* obstacle : obstacles_) {
         if (obstacle->registered_) {
-            cuts.push_back(obstacle->cut_);
+            cuts.push_back(*obstacle->cut_);
         }
     }
     return cuts;

@@ -23,9 +23,23 @@ public:
     void OnApplicationFocus(bool hasFocus) override { seen.push_back(hasFocus); }
 };
 
+// The scripts written by this run, in one folder removed when the run ends.
+const std::filesystem::path& TempRoot() {
+    struct Root {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("shopfloor_input_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        ~Root() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Root root;
+    return root.path;
+}
+
 std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("shopfloor_input_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static int written = 0;
+    const auto dir = TempRoot() / std::to_string(written++);
     std::filesystem::create_directories(dir);
     const auto path = dir / name;
     std::ofstream(path) << text;
@@ -121,6 +135,41 @@ TEST(InputScriptTest, ShippedExampleParsesAndAMissingFileIsReported) {
     World world;
     EXPECT_FALSE(InputScriptPlayer::Of(world).PlayFile("/nonexistent/input.jsonl"));
     EXPECT_TRUE(log.Contains("cannot read '/nonexistent/input.jsonl'"));
+}
+
+// Each bad line is skipped with its place, and a line that is not JSON says what the parser found.
+TEST(InputScriptTest, BadLinesAreSkippedAndSayWhatWasWrong) {
+    const struct {
+        const char* line;
+        const char* logged;
+    } cases[] = {
+        {R"({"t": 0.5, "type": "key", "key": "w", "down": tru})", "bad.jsonl:1: not JSON (column 50: syntax error while parsing value - invalid literal; last read: '\"down\": tru}')"},
+        {R"({"t": 0.5, "type": "key")", "bad.jsonl:1: not JSON (column 25: syntax error while parsing object - unexpected end of input; expected '}')"},
+        {R"({"t": 0.5, "type": "focus", "value": true} x)", "bad.jsonl:1: not JSON (column 44: syntax error while parsing value - invalid literal; last read: '\"value\": true} x'; expected end of input)"},
+        {R"({"t": 0.5, "type": "focus", "value": true}, {})", "bad.jsonl:1: not JSON (column 43: syntax error while parsing value - unexpected ','; expected end of input)"},
+        {R"({"t": 1e400, "type": "focus", "value": true})", "bad.jsonl:1: not JSON (number overflow parsing '1e400'); the line is skipped"},
+        {R"({"t": "soon", "type": "focus", "value": true})", "bad.jsonl:1: bad t; the line is skipped"},
+        {R"([1, 2])", "bad.jsonl:1: bad the line; the line is skipped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LogCapture log;
+        const InputScript script = InputScript::Parse(std::string(c.line) + "\n{\"t\": 1, \"type\": \"focus\", \"value\": false}\n", "bad.jsonl");
+        EXPECT_TRUE(log.Contains(c.logged)) << (log.Texts().empty() ? std::string("<nothing logged>") : log.Texts().front());
+        EXPECT_EQ(log.Lines().size(), 1u);
+        ASSERT_EQ(script.events.size(), 1u); // the good line after it still plays
+        EXPECT_FALSE(script.events[0].focus);
+    }
+}
+
+// A folder opens as an empty stream on this platform; it must not pass for an empty script.
+TEST(InputScriptTest, AFolderIsNotAScript) {
+    const auto folder = WriteTemp("walk.jsonl", "").parent_path();
+    LogCapture log;
+    EXPECT_FALSE(InputScript::LoadFile(folder.string()));
+    EXPECT_TRUE(log.Contains("'" + folder.string() + "' is a folder, not a script file"));
+    World world;
+    EXPECT_FALSE(InputScriptPlayer::Of(world).PlayFile(folder.string()));
 }
 
 } // namespace

@@ -47,4 +47,30 @@ TEST(Csv, AnUnclosedQuoteKeepsTheRowsBeforeItAndNamesItsLine) {
     EXPECT_EQ(doc.rows, (Rows{{"key", "en"}, {"A", "two\nlines"}}));
 }
 
+TEST(Csv, MalformedQuotingIsReadAsWrittenAndItsFirstFieldIsPlaced) {
+    struct Case {
+        std::string name;
+        std::string text;
+        Rows rows;
+        int count, line, column;
+    };
+    const std::vector<Case> cases{
+        {"well formed", "k,\"a, \"\"b\"\"\"\nz,\"\"\n", {{"k", "a, \"b\""}, {"z", ""}}, 0, 0, 0},
+        {"stray quote", "key,en\nk,it\"s\n", {{"key", "en"}, {"k", "it\"s"}}, 1, 2, 3},
+        {"text after closing quote", "k,v,\"a\"b\n", {{"k", "v", "ab"}}, 1, 1, 5},
+        {"after an empty quoted field", "\"\"x,y\n", {{"x", "y"}}, 1, 1, 1},
+        {"column counts characters", "k,\u00fc\u00fc,\"a\"\"b\",c\"d\n", {{"k", "\u00fc\u00fc", "a\"b", "c\"d"}}, 1, 1, 13},
+        {"after a quoted line break", "k,\"x\ny\",z\"\nq,\"r\"s\n", {{"k", "x\ny", "z\""}, {"q", "rs"}}, 2, 2, 4},
+        {"one count per field", "k,a\"b\"c\n", {{"k", "a\"b\"c"}}, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        const CsvDocument doc = ParseCsv(c.text);
+        EXPECT_TRUE(doc.error.empty()) << c.name;
+        EXPECT_EQ(doc.rows, c.rows) << c.name;
+        EXPECT_EQ(doc.malformedCount, c.count) << c.name;
+        EXPECT_EQ(doc.malformedLine, c.line) << c.name;
+        EXPECT_EQ(doc.malformedColumn, c.column) << c.name;
+    }
+}
+
 } // namespace

@@ -82,4 +82,16 @@ TEST(StringTable, BadRowsAreLoggedAndSkippedAndABadHeaderLoadsNothing) {
     }
 }
 
+TEST(StringTable, MalformedQuotingIsLoggedOnceWithFileLineAndColumn) {
+    LogCapture log;
+    const auto table = StringTable::FromCsv("T", "key,en\nA,it\"s\nB,\"b\"x\nC,ok\n", "Quotes.csv");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(Text(table->Find("A", "en")), "it\"s");
+    EXPECT_EQ(Text(table->Find("B", "en")), "bx");
+    EXPECT_EQ(Text(table->Find("C", "en")), "ok");
+    EXPECT_EQ(log.Count("malformed quoting"), 1);
+    EXPECT_TRUE(log.Contains("Quotes.csv line 2 column 3: malformed quoting")) << log.Count("");
+    EXPECT_TRUE(log.Contains("(2 such field(s) in the file)"));
+}
+
 } // namespace

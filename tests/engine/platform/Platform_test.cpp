@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +32,7 @@ protected:
         Platform::SetDataDir(root / "data");
     }
     void TearDown() override {
+        Files::WaitForWrites();
         Platform::Reset();
         fs::remove_all(root);
     }
@@ -65,6 +67,44 @@ TEST_F(PlatformTest, InterruptedAtomicWriteKeepsTheOldFile) {
     EXPECT_EQ(*Files::ReadAllText(file), "newer");
 }
 
+TEST_F(PlatformTest, QueuedWritesLandInOrderAndAFailedStepSkipsTheRestOfItsBatch) {
+    const fs::path a = Platform::DataPath("a"), b = Platform::DataPath("b"), c = Platform::DataPath("c");
+    std::vector<std::string> told;
+    auto tell = [&](std::string name) {
+        return [&told, name](bool ok, const std::string& error) { told.push_back(name + (ok ? " ok" : " " + error)); };
+    };
+    Files::QueueAtomicWrite(a, "1", tell("first"));
+    std::vector<Files::QueuedStep> broken;
+    broken.push_back([](std::string* error) {
+        *error = "no room";
+        return false;
+    });
+    broken.push_back(Files::AtomicWriteStep(b, std::string("never")));
+    Files::QueueWrites(std::move(broken), tell("broken"));
+    std::vector<Files::QueuedStep> produced;
+    produced.push_back(Files::AtomicWriteStep(a, [](std::string& text, std::string*) {
+        text = "2";
+        return true;
+    }));
+    produced.push_back(Files::AtomicWriteStep(c, std::string("3")));
+    Files::QueueWrites(std::move(produced), tell("produced"));
+
+    EXPECT_EQ(*Files::ReadAllText(a), "2") << "a read waits for the writes queued before it";
+    EXPECT_TRUE(told.empty()) << "outcomes are told only where they are taken in";
+    EXPECT_FALSE(Files::Exists(b));
+    EXPECT_EQ(*Files::ReadAllText(c), "3");
+    EXPECT_FALSE(Files::Exists(Files::TempPathFor(a)));
+    Files::FinishWrites();
+    EXPECT_EQ(told, (std::vector<std::string>{"first ok", "broken no room", "produced ok"}));
+    EXPECT_EQ(Files::PendingWrites(), 0);
+
+    // A direct write lands after the queued ones, whatever their order on the writer thread.
+    Files::QueueAtomicWrite(a, "queued");
+    ASSERT_TRUE(Files::WriteAtomic(a, "direct"));
+    EXPECT_EQ(*Files::ReadAllText(a), "direct");
+    Files::FinishWrites();
+}
+
 TEST_F(PlatformTest, WriteIntoAFolderThatCannotBeMadeFails) {
     ASSERT_TRUE(Files::WriteAllText(Platform::DataPath("blocker"), "x"));
     std::string error;
@@ -94,6 +134,27 @@ TEST_F(PlatformTest, CloudFolderLiesBesideTheDataFolder) {
     Platform::SetCloudDir(root / "elsewhere");
     EXPECT_EQ(Platform::CloudDir(), root / "elsewhere");
     EXPECT_TRUE(Platform::IsNetworkReachable());
+}
+
+// A relative data folder is taken from the working folder: "." must not put the cloud copy inside
+// the data folder it is meant to stand beside.
+TEST_F(PlatformTest, CloudFolderOfARelativeDataFolderLiesBesideItsAbsolutePath) {
+    const fs::path here = fs::current_path();
+    const struct {
+        const char* dataDir;
+        fs::path cloudDir;
+    } cases[] = {
+        {".", here.parent_path() / (here.filename().string() + "-cloud")},
+        {"./", here.parent_path() / (here.filename().string() + "-cloud")},
+        {"..", here.parent_path().parent_path() / (here.parent_path().filename().string() + "-cloud")},
+        {"shop", here / "shop-cloud"},
+        {"shop/inner/..", here / "shop-cloud"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataDir);
+        Platform::SetDataDir(c.dataDir);
+        EXPECT_EQ(Platform::CloudDir(), c.cloudDir);
+    }
 }
 
 TEST_F(PlatformTest, PreferencesKeepIntsAndStringsAcrossReloads) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -188,7 +189,7 @@ TEST(VolumeTest, ProfilesLoadFromContentAndSwapOnTheVolume) {
     volume->sharedProfile = hairing;
     EXPECT_FALSE(volume->HasInstantiatedProfile());
     auto own = volume->profile();
-    own->settings["depthOfField.focusDistance"] = 3.0;
+    own->settings()["depthOfField.focusDistance"] = 3.0;
     EXPECT_FLOAT_EQ(hairing->GetFloat("depthOfField.focusDistance"), 0.6f);
     EXPECT_TRUE(volume->HasInstantiatedProfile());
     EXPECT_EQ(volume->profile(), own);

@@ -117,6 +117,13 @@ TEST(PictureRendererTest, PixelsShowTheObjectsWhereTheyAre) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("shopfloor_picture_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
+    struct RemoveOnExit {
+        std::filesystem::path dir;
+        ~RemoveOnExit() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    } const cleanup{dir};
     const std::string file = (dir / "room.png").string();
     ASSERT_TRUE(picture->WritePng(file));
     int w = 0, h = 0, n = 0;

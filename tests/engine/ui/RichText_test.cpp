@@ -85,6 +85,68 @@ TEST(RichTextTest, UpperCaseIsInvariant) {
     }
 }
 
+TEST(RichTextTest, SpacedAnglesAndUndrawableSizesStayText) {
+    struct Case {
+        std::string text;
+        std::vector<RunView> expected;
+    };
+    const Case cases[] = {
+        {"a < b > c", {{"a < b > c", -1, kWhite, 40}}},
+        {"x <b >y", {{"x <b >y", -1, kWhite, 40}}},
+        {"x < b>y", {{"x < b>y", -1, kWhite, 40}}},
+        {"<>", {{"<>", -1, kWhite, 40}}},
+        {"<size=nan>a", {{"<size=nan>a", -1, kWhite, 40}}},
+        {"<size=inf>a", {{"<size=inf>a", -1, kWhite, 40}}},
+        {"<size=-inf>a", {{"<size=-inf>a", -1, kWhite, 40}}},
+        {"<size=1e30>a", {{"<size=1e30>a", -1, kWhite, 40}}},
+        {"<size=1e30%>a", {{"<size=1e30%>a", -1, kWhite, 40}}},
+        {"<size=3e38em>a", {{"<size=3e38em>a", -1, kWhite, 40}}},
+        {"<size=+1e30>a", {{"<size=+1e30>a", -1, kWhite, 40}}},
+        {"<size=nanpx>a", {{"<size=nanpx>a", -1, kWhite, 40}}},
+        {"<size=10000>a", {{"a", -1, kWhite, 10000}}},
+        {"<size=2.5em>a", {{"a", -1, kWhite, 100}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(View(ParseRichText(c.text, kWhite, 40.0f)), c.expected) << c.text;
+    }
+}
+
+std::string Utf8(std::initializer_list<uint32_t> codePoints) {
+    std::string out;
+    for (uint32_t c : codePoints) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Letters across the claimed blocks, beyond the shipped languages, against the Unicode simple
+// upper-case mapping.
+TEST(RichTextTest, UpperCaseCoversTheLatinGreekAndCyrillicBlocks) {
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x00B5, 0x039C}, // micro sign
+        {0x0180, 0x0243}, {0x01C6, 0x01C4}, {0x01C5, 0x01C4}, {0x01DD, 0x018E}, {0x0250, 0x2C6F},
+        {0x0280, 0x01A6}, {0x03D0, 0x0392}, {0x03F2, 0x03F9}, {0x0345, 0x0399}, {0x04CF, 0x04C0},
+        {0x04C2, 0x04C1}, {0x0501, 0x0500}, {0x1C80, 0x0412}, {0x1E9B, 0x1E60}, {0x1F00, 0x1F08},
+        {0x1F80, 0x1F88}, {0x1FB3, 0x1FBC}, {0x1FBE, 0x0399}, {0x2C65, 0x023A}, {0xA641, 0xA640},
+        {0xA7B5, 0xA7B4}, {0xAB53, 0xA7B3}, {0xFF41, 0xFF21},
+        // Unchanged: no single upper-case letter, or already upper case.
+        {0x00DF, 0x00DF}, {0x0149, 0x0149}, {0x0390, 0x0390}, {0x1E96, 0x1E96}, {0x0130, 0x0130},
+        {0x039C, 0x039C}, {0x00D7, 0x00D7}, {0x00F7, 0x00F7},
+    };
+    for (const auto& [lower, upper] : cases) {
+        EXPECT_EQ(ToUpperInvariant(Utf8({'a', lower})), Utf8({'A', upper})) << std::hex << lower;
+    }
+}
+
 TEST(RichTextTest, TextElementKeepsTagsAndUpperCasesOnlyTheText) {
     World world;
     GameObject* canvas = CreateCanvas("Canvas");

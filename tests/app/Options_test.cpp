@@ -1,0 +1,183 @@
+// The command line is taken strictly: a value the run cannot use is refused with a message that
+// names its option, and the executable then stops with status 2 before it loads anything.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "app/Options.h"
+#include "tests/support/GameFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shopfloor::app::Options;
+using shopfloor::app::ParseOptions;
+
+std::string Quoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the executable with these arguments after a start scene that does not exist, so that a
+// run the parser wrongly lets through ends at once (status 1) instead of playing.
+GameRun RunGame(const fs::path& root, const std::vector<std::string>& args) {
+    std::ostringstream command;
+    command << Quoted(SHOPFLOOR_EXECUTABLE) << " --scene NoSuchScene --data-dir " << Quoted((root / "data").string());
+    for (const std::string& arg : args) {
+        command << ' ' << Quoted(arg);
+    }
+    const fs::path out = root / "run.log";
+    command << " > " << Quoted(out.string()) << " 2>&1";
+    GameRun run;
+    const int status = std::system(command.str().c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string out;
+    for (const std::string& arg : args) {
+        out += (out.empty() ? "" : " ") + ("[" + arg + "]");
+    }
+    return out;
+}
+
+TEST(OptionsTest, RefusedValuesNameTheirOptionAndStopTheRunWithStatusTwo) {
+    shopfloor::testing::GameFolders folders("options");
+    const fs::path file = folders.Root() / "a-file";
+    const fs::path folder = folders.Root() / "a-folder";
+    fs::create_directories(folder);
+    std::ofstream(file) << "not a folder";
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--frames", "3abc"}, "--frames takes a whole number of frames, 0 or more, not '3abc'"},
+        {{"--frames", "-1"}, "--frames takes a whole number of frames, 0 or more, not '-1'"},
+        {{"--frames", " 3"}, "--frames takes"},
+        {{"--frames", "nan"}, "--frames takes"},
+        {{"--frames", "inf"}, "--frames takes"},
+        {{"--frames", "2147483648"}, "--frames takes"},
+        {{"--frames", "1.5"}, "--frames takes"},
+        {{"--seed", "5x"}, "--seed takes a whole number from 0 to 18446744073709551615, not '5x'"},
+        {{"--seed", "-1"}, "--seed takes"},
+        {{"--seed", "18446744073709551616"}, "--seed takes"},
+        {{"--seed", "nan"}, "--seed takes"},
+        {{"--seconds", "-5"}, "--seconds takes a finite number of seconds, 0 or more, not '-5'"},
+        {{"--seconds", "nan"}, "--seconds takes"},
+        {{"--seconds", "inf"}, "--seconds takes"},
+        {{"--seconds", "-inf"}, "--seconds takes"},
+        {{"--seconds", "1e400"}, "--seconds takes"},
+        {{"--seconds", "5s"}, "--seconds takes"},
+        {{"--seconds", "1e9", "--step", "0.001"}, "--seconds 1e9 at a step of 0.001 s is more frames than a run can count"},
+        {{"--seconds", "1e8"}, "--seconds 1e8 at a step of 1/60 s is more frames than a run can count"},
+        {{"--step", "0"}, "--step takes a finite number of seconds above 0, not '0'"},
+        {{"--step", "-0.5"}, "--step takes"},
+        {{"--step", "nan"}, "--step takes"},
+        {{"--step", "inf"}, "--step takes"},
+        {{"--step", "1e39"}, "--step takes"},  // past the largest float
+        {{"--step", "1e-50"}, "--step takes"}, // rounds to a zero float
+        {{"--start-time", "tomorrow"}, "--start-time takes an ISO 8601 time"},
+        {{"--start-time", "2026-02-30T09:00:00Z"}, "--start-time takes an ISO 8601 time such as 2026-01-01T09:00:00Z, not '2026-02-30T09:00:00Z' (the day is not "
+                                                   "in that month)"},
+        {{"--start-time", "2026-01-01T09:00:00+24:00"}, "--start-time takes an ISO 8601 time such as 2026-01-01T09:00:00Z, not "
+                                                        "'2026-01-01T09:00:00+24:00' (the zone offset is past +-23:59)"},
+        {{"--data-dir", file.string()}, "--data-dir takes a folder, and '" + file.string() + "' is a file"},
+        {{"--input", folder.string()}, "--input takes a script file, and '" + folder.string() + "' is a folder"},
+        {{"--frames", ""}, "--frames needs a value, not an empty one"},
+        {{"--seconds", ""}, "--seconds needs a value"},
+        {{"--step", ""}, "--step needs a value"},
+        {{"--seed", ""}, "--seed needs a value"},
+        {{"--start-time", ""}, "--start-time needs a value"},
+        {{"--data-dir", ""}, "--data-dir needs a value"},
+        {{"--input", ""}, "--input needs a value"},
+        {{"--content", ""}, "--content needs a value"},
+        {{"--scene", ""}, "--scene needs a value"},
+        {{"--log-file", ""}, "--log-file needs a value"},
+        {{"--frames"}, "missing value for --frames"},
+        {{"--fast"}, "unknown option --fast"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+
+        const GameRun run = RunGame(folders.Root(), c.args);
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("shopfloor: " + c.message), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Usage: shopfloor"), std::string::npos) << run.output;
+    }
+}
+
+TEST(OptionsTest, AcceptedValuesReachTheOptions) {
+    shopfloor::testing::GameFolders folders("options");
+    const fs::path script = folders.Root() / "walk.jsonl";
+    std::ofstream(script) << "\n";
+    const fs::path newFolder = folders.Root() / "not-yet" / "data";
+
+    const struct {
+        std::vector<std::string> args;
+        int frames;
+        double seconds;
+        float step;
+        uint64_t seed;
+    } cases[] = {
+        {{}, 600, -1.0, 1.0f / 60.0f, 0},
+        {{"--frames", "0"}, 0, -1.0, 1.0f / 60.0f, 0},
+        {{"--frames", "2147483647"}, std::numeric_limits<int>::max(), -1.0, 1.0f / 60.0f, 0},
+        {{"--seconds", "2.5"}, -1, 2.5, 1.0f / 60.0f, 0},
+        {{"--seconds", "0"}, -1, 0.0, 1.0f / 60.0f, 0},
+        {{"--seconds", "3600", "--step", "0.001"}, -1, 3600.0, 0.001f, 0},
+        {{"--step", "0.5", "--frames", "3"}, 3, -1.0, 0.5f, 0},
+        {{"--step", "1e-3"}, 600, -1.0, 0.001f, 0},
+        {{"--seed", "0"}, 600, -1.0, 1.0f / 60.0f, 0},
+        {{"--seed", "18446744073709551615"}, 600, -1.0, 1.0f / 60.0f, std::numeric_limits<uint64_t>::max()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        std::string error;
+        const auto options = ParseOptions(c.args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->frames, c.frames);
+        EXPECT_EQ(options->seconds, c.seconds);
+        EXPECT_EQ(options->step, c.step);
+        EXPECT_EQ(options->seed, c.seed);
+    }
+
+    // A data folder that does not exist yet is made by the first save; a script is a file.
+    std::string error;
+    const auto options = ParseOptions({"--data-dir", newFolder.string(), "--input", script.string(), "--start-time",
+                                       "2026-01-01T09:00:00Z", "--seed", "7"},
+                                      error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->dataDir, newFolder.string());
+    EXPECT_EQ(options->inputFile, script.string());
+    EXPECT_EQ(options->startTime, "2026-01-01T09:00:00Z");
+    EXPECT_TRUE(options->seedGiven);
+}
+
+} // namespace
