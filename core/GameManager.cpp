@@ -38,6 +38,33 @@
 #include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialManager.h"
 
+// Seams: where the manager calls classes a later part of the game brings. Each call site keeps a
+// word or two; this list says what goes there.
+// - FurnitureManager: Init() ahead of the designer jobs at world-build step 0;
+//   SpawnInitialFurniture() at step 13 (the saved shelves, decorations and other furniture).
+// - ShopScreen, the computer's catalogue pages: step 2 InitStoreProducts(all products), 3
+//   InitFurnitureProducts(FurnitureManager.AllFurnitureData), 4 InitDecorationsProducts(
+//   FurnitureManager.AllDecorationData), 5 InitLicesnes(ProductManager.LicensedProducts), 6
+//   InitPaintWallsLicenses(DesignerJobManager.wallPaintsLicenses), 7 InitFloorTexturesLicenses(
+//   DesignerJobManager.floorTexturesLicenses), 8 InitPaintsColors(DesignerJobManager.AllPaintColors),
+//   9 InitFloorTextures(DesignerJobManager.AllFloorTextures), 10 InitFurnitureList(
+//   FurnitureManager.AllDecorationData); step 20 InitServices(the services visible in the list).
+// - ClientManager: Init() at step 11; its OnClientFinished subscribed to OnClientLeft in Start;
+//   HasShopingClients().
+// - Store (on the environment): UpdateSize(true, false) at step 12; its navigation surface built
+//   at run time at step 21; `opened` in StoreStatusHintKey.
+// - Environment: LoadCardboxes() at step 14; SaveData(false) in SaveOnExit;
+//   AreMoreProductsToCheckout() in StoreStatusHintKey; SpawnSingleCardbox(
+//   FurnitureManager.AllFurnitureData[ind]) in SpawnTestFurnitureBox.
+// - OrdersManager: InitOrders() at step 15; SaveData(true) in SaveOnExit, whose forced save then
+//   writes the file in place of DataSaver's SaveData there; UpdateOrders(seconds) in
+//   UpdateTimePassed (nothing else advances while the game is away); SpeedUpCurrentOrder() for
+//   the SPEED_UP_DEILIVERY reward.
+// - WorkerManager: Init() at step 16; in OnCheckoutCompleted the store's first checkout staffed by
+//   a hired worker keeps the player's action buttons off (until then no checkout is staffed).
+// - StoreServicesManager: Init() at step 19.
+// - AutoCleanRoomScreen: OnAdCompleted() for the AUTO_CLEAN_ROOM reward.
+
 namespace engine {
 // Profiles are authored by content path; the render module reads them.
 template <>
@@ -147,8 +174,7 @@ void GameManager::Start() {
 
     dayStateToken_ = GameTimeManager::e_OnDayStateChanged.Add([this](DayStateType type) { OnDayStateChanged(type); });
     dataLoadedToken_ = DataSaver::OnDataLoaded.Add([this] { HandleDataLoaded(); });
-    // The client manager's OnClientFinished is subscribed to OnClientLeft once the store's
-    // clients are part of the game.
+    // Seam: ClientManager.
 
     DataSaver* saver = Saver("Start");
     if (!saver) {
@@ -268,8 +294,7 @@ engine::Routine GameManager::InitData() {
 void GameManager::RunInitStep(int step) {
     switch (step) {
     case 0:
-        // FurnitureManager.Init() (the furniture catalogue) comes first once furniture is part of
-        // the game.
+        // Seam: FurnitureManager first.
         if (DesignerJobManager* designer = DesignerJobManager::Instance()) {
             designer->Init();
         } else {
@@ -284,34 +309,27 @@ void GameManager::RunInitStep(int step) {
             engine::Log::Error("GameManager: no ProductManager to list the products");
         }
         break;
-    case 2: // ShopScreen.InitStoreProducts(all products)
-    case 3: // ShopScreen.InitFurnitureProducts(FurnitureManager.AllFurnitureData)
-    case 4: // ShopScreen.InitDecorationsProducts(FurnitureManager.AllDecorationData)
-    case 5: // ShopScreen.InitLicesnes(ProductManager.LicensedProducts)
-    case 6: // ShopScreen.InitPaintWallsLicenses(DesignerJobManager.wallPaintsLicenses)
-    case 7: // ShopScreen.InitFloorTexturesLicenses(DesignerJobManager.floorTexturesLicenses)
-    case 8: // ShopScreen.InitPaintsColors(DesignerJobManager.AllPaintColors)
-    case 9: // ShopScreen.InitFloorTextures(DesignerJobManager.AllFloorTextures)
-    case 10: // ShopScreen.InitFurnitureList(FurnitureManager.AllDecorationData)
-        // The in-store computer's catalogue pages come with the computer screens.
+    case 2: // Seam: ShopScreen, steps 2 to 10.
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
         break;
-    case 11:
-        // ClientManager.Init(): comes with the store's clients.
+    case 11: // Seam: ClientManager.
         break;
-    case 12:
-        // Store.UpdateSize(true, false) on the environment's store: comes with the store floor.
+    case 12: // Seam: Store.
         break;
-    case 13:
-        // FurnitureManager.SpawnInitialFurniture(): the saved shelves, decorations and furniture.
+    case 13: // Seam: FurnitureManager.
         break;
-    case 14:
-        // Environment.LoadCardboxes(): the saved cardboxes, with the store's environment.
+    case 14: // Seam: Environment.
         break;
-    case 15:
-        // OrdersManager.InitOrders(): the saved order queue, with the delivery queue.
+    case 15: // Seam: OrdersManager.
         break;
-    case 16:
-        // WorkerManager.Init(): the hired workers, with the workers.
+    case 16: // Seam: WorkerManager.
         break;
     case 17:
         if (tutorial::QuestsManager* quests = tutorial::QuestsManager::Instance()) {
@@ -323,14 +341,11 @@ void GameManager::RunInitStep(int step) {
     case 18:
         UpdateTimePassed();
         break;
-    case 19:
-        // StoreServicesManager.Init(): the active store services, with the store services.
+    case 19: // Seam: StoreServicesManager.
         break;
-    case 20:
-        // ShopScreen.InitServices(the services visible in the list): with the services view.
+    case 20: // Seam: ShopScreen.
         break;
-    case 21:
-        // The store's navigation surface is built here at run time: comes with the store floor.
+    case 21: // Seam: Store (its navigation surface).
         break;
     case 22:
         Initialized.Raise();
@@ -426,9 +441,7 @@ void GameManager::SaveOnExit() {
     if (GameTimeManager* clock = GameTimeManager::Instance()) {
         clock->SaveData(false);
     }
-    // Environment.SaveData(false) and OrdersManager.SaveData(true) (whose forced save writes the
-    // file) join here with the store floor and the order queue; DataSaver keeps their lists out
-    // until the world is built. Until then the file is written here.
+    // Seam: Environment, OrdersManager. DataSaver keeps their lists out until the world is built.
     saver->SaveData();
 }
 
@@ -445,8 +458,7 @@ void GameManager::UpdateTimePassed() {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
     engine::Log::Info("Time lasted in seconds: " + std::string(buffer, result.ptr));
-    // OrdersManager.UpdateOrders(seconds) counts the orders down here once the order queue is
-    // part of the game; nothing else advances while the game is away.
+    // Seam: OrdersManager.
     saver->SaveExitTime();
 }
 
@@ -610,8 +622,7 @@ void GameManager::OnCheckoutCompleted(float rawIncome, float income, int product
     saver->IncreaseCheckouts();
     saver->IncreaseExperience(true);
     HideMessage();
-    // The store's first checkout staffed by a hired worker keeps the player's action buttons off;
-    // until the store and its workers are part of the game no checkout is staffed.
+    // Seam: WorkerManager.
     if (mainUIManager) {
         mainUIManager->ShowAvailableActions(actions);
     }
@@ -673,6 +684,10 @@ void GameManager::OnPlayerExp() {
 float GameManager::IncomeBonusMultiplier() const { return PlayerManager::GetIncomeBonusPercentage() / 100.0f; }
 
 void GameManager::ShowDollarsChange(float change) {
+    // Nothing taken from an empty balance (or nothing credited): no pop-up, and no "-0".
+    if (change == 0.0f) {
+        return;
+    }
     int shown = 0;
     if (mainUIManager) {
         for (const auto& counters : mainUIManager->CurrencyCounters) {
@@ -746,7 +761,7 @@ engine::Routine GameManager::ScheduledStartDay(float time) {
 }
 
 bool GameManager::HasShopingClients() const {
-    // ClientManager.HasShopingClients() once the store's clients are part of the game.
+    // Seam: ClientManager.
     return false;
 }
 
@@ -919,7 +934,7 @@ std::optional<std::string> GameManager::StoreStatusHintKey(bool openShopInfo) co
     if (clock && clock->CurrentDayState() == DayStateType::Night) {
         return "HINT_NO_NEW_CUSTOMERS";
     }
-    // Store.opened once the store floor is part of the game; until then the store is closed.
+    // Seam: Store; closed until then.
     const bool storeOpened = false;
     if (!storeOpened) {
         DataSaver* saver = DataSaver::Instance();
@@ -928,7 +943,7 @@ std::optional<std::string> GameManager::StoreStatusHintKey(bool openShopInfo) co
         }
         return "HINT_STORE_CLOSED";
     }
-    // Environment.AreMoreProductsToCheckout() once the store's environment is part of the game.
+    // Seam: Environment.
     const bool moreProducts = false;
     if (moreProducts) {
         if (!openShopInfo) {
@@ -971,13 +986,11 @@ void GameManager::OnRewardedSuccess(services::RewardedType type, int val) {
     // A rewarded video pushes the next interstitial back by a full delay.
     nimbet::NimbetAdsManager::ResetInterstitialTimer(services::AdvertisingManager::InterstitialPlacement);
     switch (type) {
-    case services::RewardedType::SPEED_UP_DEILIVERY:
-        // OrdersManager.SpeedUpCurrentOrder() once the delivery queue is part of the game.
+    case services::RewardedType::SPEED_UP_DEILIVERY: // Seam: OrdersManager.
         break;
     case services::RewardedType::ADDITIONAL_DOLLARS_10: IncreaseDollars(static_cast<float>(val), true, 0.0f); break;
     case services::RewardedType::ADDITIONAL_PREMIUM_10: IncreasePremium(val); break;
-    case services::RewardedType::AUTO_CLEAN_ROOM:
-        // The auto-clean-room screen's OnAdCompleted() once the hotel is part of the game.
+    case services::RewardedType::AUTO_CLEAN_ROOM: // Seam: AutoCleanRoomScreen.
         break;
     case services::RewardedType::AUTOMATICALLY_PAINT_WALLS:
     case services::RewardedType::AUTOMATICALLY_CHANGE_FLOORS:
@@ -1027,8 +1040,7 @@ void GameManager::SetVolumeProfileTattooing(bool v) {
 // ---- Other ----------------------------------------------------------------------------------
 
 void GameManager::SpawnTestFurnitureBox(int) {
-    // Environment.SpawnSingleCardbox(FurnitureManager.AllFurnitureData[ind]) once the store's
-    // environment and the furniture catalogue are part of the game.
+    // Seam: Environment.
 }
 
 } // namespace shopfloor

@@ -16,7 +16,8 @@ const auto registration = engine::RegisterComponent<QuestsManager>("QuestsManage
                               .Method("ActiveNewRandomQuest", &QuestsManager::ActiveNewRandomQuest)
                               .Method("CompleteActiveQuestForTesting", &QuestsManager::CompleteActiveQuestForTesting);
 
-// The saved record, changed by fn and handed back; it reaches the file with the next save.
+// The saved record, changed by fn and handed back (the save system gives out a copy); it
+// reaches the file with the next save.
 template <class F>
 void ChangeRecord(F fn) {
     if (DataSaver* saver = DataSaver::Instance()) {
@@ -124,13 +125,15 @@ void QuestsManager::CompleteActiveQuest() {
     }
     const std::string id = quest->Id;
     quest->HandleDone();
-    quest->ClaimReward();
     activeQuest.Reset();
+    // The record is closed before the reward, whose payment saves at once: a file still naming
+    // the quest active at its goal would pay it again after a restart.
     ChangeRecord([&](QuestDatabox& record) {
         record.QuestProgress = 0.0f;
         record.LastCompletedQuestId = id;
         record.ActiveQuestId.clear();
     });
+    quest->ClaimReward();
 }
 
 void QuestsManager::CompleteActiveQuestForTesting() {

@@ -1,10 +1,10 @@
 #include "core/catalogue/ProductLicenseData.h"
 
-#include "core/catalogue/CatalogueLinks.h"
 #include "core/save/DataSaver.h"
 #include "core/catalogue/ProductManager.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
+#include "services/AnalyticsManager.h"
 
 namespace shopfloor {
 
@@ -30,9 +30,7 @@ void ProductLicenseData::Unlock() {
         return;
     }
     manager->UnlockLicense(*this);
-    if (CatalogueLinks::ReportProductLicense) {
-        CatalogueLinks::ReportProductLicense(LicenseId());
-    }
+    services::AnalyticsManager::ReportProductLicense(LicenseId());
 }
 
 } // namespace shopfloor

@@ -152,6 +152,11 @@ void ProductManager::BuyCurrentCart() {
         engine::Log::Error("ProductManager: no GameManager to pay for the cart");
         return;
     }
+    // Paid orders with nowhere to go would be money lost for nothing.
+    if (!CatalogueLinks::AddOrders) {
+        engine::Log::Error("ProductManager: no delivery queue to take the orders; the cart is not bought");
+        return;
+    }
     game->DecreaseDollars(cart->GetPrice());
     cart->ConfirmNewOrders();
     ClearCurrentCart();

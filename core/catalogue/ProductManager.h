@@ -58,6 +58,7 @@ public:
     // A cart exists and the saved dollars cover it.
     bool CanBuyCurrentCart() const;
     // Pays for the cart and turns it into orders; the caller tests CanBuyCurrentCart first.
+    // Refused, with nothing paid, while no delivery queue takes the orders.
     void BuyCurrentCart();
     // A new empty cart; refreshes the cart total on the computer.
     void ClearCurrentCart();

@@ -53,11 +53,12 @@ int StoreCart::GetProductsCount() const {
 }
 
 void StoreCart::ConfirmNewOrders() {
-    if (CatalogueLinks::AddOrders) {
-        CatalogueLinks::AddOrders(entries);
-    } else {
-        engine::Log::Warning("StoreCart: no delivery queue takes the " + std::to_string(entries.size()) + " orders");
+    if (!CatalogueLinks::AddOrders) {
+        engine::Log::Error("StoreCart: no delivery queue takes the " + std::to_string(entries.size()) +
+                           " orders; the cart keeps them");
+        return;
     }
+    CatalogueLinks::AddOrders(entries);
     NewOrder.Raise(entries);
     entries.clear();
     if (DataSaver* saver = DataSaver::Instance()) {

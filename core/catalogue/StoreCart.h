@@ -49,7 +49,8 @@ public:
     float GetPrice() const;
     int GetProductsCount() const;
     // The entries become orders of the delivery queue, NewOrder is raised, the cart empties and
-    // the saved count of paid carts grows by one (saved at once).
+    // the saved count of paid carts grows by one (saved at once). Without a delivery queue
+    // nothing changes.
     void ConfirmNewOrders();
 };
 

@@ -30,7 +30,8 @@
 
 // Seams: operations that wait for classes a later part of the game brings.
 // - ShopScreen: InitSections, InitHotelReceptionUpgrades, InitHotelRooms, ShowComputerScreen's
-//   three pages, ShowBankScreen, ShowManagementScreen, ShowDesigningScreen.
+//   three pages (the page as last left shown over the HUD with hideOnlyMe, unless it is visible
+//   already), ShowBankScreen, ShowManagementScreen, ShowDesigningScreen.
 // - EditPriceScreen, EditRoomPriceScreen, EditHairPriceScreen: the three price editors.
 // - GiveChangeScreen, TerminalScreen, WarehouseScreen, NextDeliveryScreen (with the designer
 //   jobs' house flag): ShowGiveChange, ShowTerminal, ShowWarehouse, UpdateNextDelivery,
@@ -349,7 +350,6 @@ void MainUIManager::ShowComputerScreen() {
     switch (ComputerPageForTutorialStep(saver->GetTutorialStep())) {
     case ComputerPage::Bank: NotBuilt("ShowComputerScreen", "ShopScreen (bank page)"); return;
     case ComputerPage::ShopTab1: NotBuilt("ShowComputerScreen", "ShopScreen (shop tab 1)"); return;
-    // Shown over the HUD with hideOnlyMe, unless it is visible already.
     case ComputerPage::AsLastLeft: NotBuilt("ShowComputerScreen", "ShopScreen (as last left)"); return;
     }
 }

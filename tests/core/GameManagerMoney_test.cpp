@@ -58,13 +58,14 @@ struct DecreaseCase {
     float dollars;
     float price;
     float left;
-    const char* shown;
+    const char* shown; // null: no change to show at all
 };
 
 TEST_F(GameMoneyTest, DecreaseDollarsFloorsAtZeroAndShowsWhatWasTaken) {
     for (const DecreaseCase& c : {DecreaseCase{20.0f, 50.0f, 0.0f, "ShowDollarsChange: -20 "},
                                   DecreaseCase{100.0f, 30.0f, 70.0f, "ShowDollarsChange: -30 "},
-                                  DecreaseCase{20.0f, 20.0f, 0.0f, "ShowDollarsChange: -20 "}}) {
+                                  DecreaseCase{20.0f, 20.0f, 0.0f, "ShowDollarsChange: -20 "},
+                                  DecreaseCase{0.0f, 10.0f, 0.0f, nullptr}, DecreaseCase{5.0f, 0.0f, 5.0f, nullptr}}) {
         Start(c.dollars);
         int moneyChanged = 0;
         manager->OnMoneyChanged.Add([&](float) { ++moneyChanged; });
@@ -72,7 +73,12 @@ TEST_F(GameMoneyTest, DecreaseDollarsFloorsAtZeroAndShowsWhatWasTaken) {
         manager->DecreaseDollars(c.price);
         EXPECT_FLOAT_EQ(saver->GetDollars(), c.left) << c.dollars << " - " << c.price;
         EXPECT_FLOAT_EQ(SlotDollars(), c.left);
-        EXPECT_TRUE(log.Contains(c.shown)) << c.shown;
+        if (c.shown) {
+            EXPECT_TRUE(log.Contains(c.shown)) << c.shown;
+        } else {
+            EXPECT_FALSE(log.Contains("ShowDollarsChange")) << c.dollars << " - " << c.price << " took nothing";
+        }
+        EXPECT_FALSE(log.Contains("-0 ")) << c.dollars << " - " << c.price;
         EXPECT_EQ(moneyChanged, 0);
     }
 }

@@ -228,14 +228,18 @@ TEST_F(GameManagerTest, TimeAwayIsAppliedOnceAndOnlyFromTwoSeconds) {
         double seconds;
         const char* line;
     };
-    for (const Away& away : {Away{61.0, "Time lasted in seconds: 61"}, Away{1.5, nullptr}}) {
+    // The clock moves in 100 ns ticks: 1.9999999 is the last stretch below two seconds.
+    for (const Away& away : {Away{61.0, "Time lasted in seconds: 61"}, Away{1.5, nullptr},
+                             Away{2.0, "Time lasted in seconds: 2"}, Away{1.9999999, nullptr}}) {
         engine::LogCapture log;
         world->SetApplicationFocus(false);
         engine::Clock::Advance(away.seconds);
         world->SetApplicationFocus(true);
         EXPECT_EQ(log.Count("Focusing laod close time"), 1);
         if (away.line) {
-            EXPECT_TRUE(log.Contains(away.line)) << away.seconds;
+            const auto lines = log.Texts();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(away.line)), lines.end())
+                << away.seconds << ": " << ::testing::PrintToString(lines);
             // The close time moved to now: the same stretch is not applied again.
             world->SetApplicationFocus(true);
             EXPECT_EQ(log.Count("Time lasted in seconds: "), 1);
@@ -253,10 +257,18 @@ TEST_F(GameManagerTest, TheBuildAppliesTheTimeSinceThePreviousRunClosed) {
     engine::LogCapture log;
     NewWorld();
     ASSERT_TRUE(StepUntilBuilt());
-    const auto lines = log.Texts();
-    auto lasted = std::find_if(lines.begin(), lines.end(),
-                               [](const std::string& l) { return l.rfind("Time lasted in seconds: 12", 0) == 0; });
-    EXPECT_NE(lasted, lines.end());
+    // Applying the time away moves the close time to that moment: the stretch logged runs from
+    // the saved close time to it, the 120 s away plus the frames of the build before it.
+    const double away = saver->GetLastCloseTime().SecondsSince(start.AddSeconds(-120.0));
+    ASSERT_GE(away, 120.0);
+    ASSERT_LT(away, 125.0);
+    std::vector<double> logged;
+    for (const std::string& l : log.Texts()) {
+        if (l.rfind("Time lasted in seconds: ", 0) == 0) {
+            logged.push_back(std::stod(l.substr(24)));
+        }
+    }
+    EXPECT_EQ(logged, std::vector<double>{away});
 }
 
 TEST_F(GameManagerTest, FocusLossWhileBuildingKeepsTheLoadedLists) {

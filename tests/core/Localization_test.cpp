@@ -42,10 +42,13 @@ TEST_F(LocalizationTest, LookupsFormatNamedAndPositionalArguments) {
     const GameTimeSpan span = GameTimeSpan::FromTimeSpan(86400 + 2 * 3600 + 3 * 60);
     EXPECT_EQ(span.Day, 1);
     EXPECT_FLOAT_EQ(span.DayTime, 7380.0f);
-    const std::string expected = LocalizationManager::GetLocalizedStringParams("UI_GAME_TIME_SPAN_FMT", {"1", "2", "3"});
-    EXPECT_EQ(span.ToLocalizedString(), expected);
-    EXPECT_NE(expected.find('1'), std::string::npos);
-    EXPECT_EQ(expected.find('{'), std::string::npos);
+    EXPECT_EQ(span.ToLocalizedString(), "1d 2h 3m");
+    EXPECT_EQ(LocalizationManager::GetLocalizedStringParams("UI_GAME_TIME_SPAN_FMT", {"4", "5", "6"}), "4d 5h 6m");
+    EXPECT_EQ(LocalizationManager::GetLocalizedStringParams("UI_GAME_TIME_SPAN_FMT", {"4"}), "4d {1}h {2}m")
+        << "a missing argument leaves its placeholder";
+    engine::Localization::Current().SetSelectedLocale("de");
+    EXPECT_EQ(span.ToLocalizedString(), "1 T. 2 Std. 3 Min.");
+    engine::Localization::Current().SetSelectedLocale("en");
     EXPECT_EQ(LocalizationManager::GetLocalizedString("NO_SUCH_KEY_AT_ALL"), "NO_SUCH_KEY_AT_ALL");
 }
 

@@ -6,6 +6,7 @@
 #include "core/catalogue/GunProductData.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Template.h"
+#include "services/outside/AnalyticsService.h"
 
 namespace shopfloor::testing {
 namespace {
@@ -90,21 +91,25 @@ TEST_F(ProductManagerTest, UnlockingSavesRefreshesTheComputerAndTellsListeners) 
     manager->GetAllProducts();
     EXPECT_FALSE(a.IsUnlocked());
 
+    // Each step notes how many analytics events were sent by then: the report comes last.
+    services::AnalyticsService::Reset();
+    auto reported = [] { return std::to_string(services::AnalyticsService::DesignEventNames().size()); };
     std::vector<std::string> calls;
     CatalogueLinks::RefreshLicensedProducts = [&](const std::vector<GeneralProduct*>& items) {
         EXPECT_EQ(items, (std::vector<GeneralProduct*>{&a, &b}));
         EXPECT_TRUE(saver->IsLicenseUnlocked(3)); // saved before the views refresh
-        calls.push_back("refresh");
+        calls.push_back("refresh " + reported());
     };
     manager->OnNewLicenseBought.Add([&](ProductLicenseData& l) {
         EXPECT_EQ(&l, &license);
-        calls.push_back("event");
+        calls.push_back("event " + reported());
     });
-    CatalogueLinks::ReportProductLicense = [&](int id) { calls.push_back("report " + std::to_string(id)); };
 
     int slot = DataSaver::GetLastSaveIndex();
     license.Unlock();
-    EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "event", "report 3"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"refresh 0", "event 0"}));
+    // Reported by the licence itself, with no link set up by anyone.
+    EXPECT_EQ(services::AnalyticsService::DesignEventNames(), std::vector<std::string>{"PRODUCT_LICENSE_BUY_3"});
     EXPECT_NE(DataSaver::GetLastSaveIndex(), slot);
     auto written = ReadSlot(DataSaver::GetLastSaveIndex());
     ASSERT_TRUE(written);
@@ -117,17 +122,20 @@ TEST_F(ProductManagerTest, UnlockingSavesRefreshesTheComputerAndTellsListeners) 
     calls.clear();
     slot = DataSaver::GetLastSaveIndex();
     manager->UnlockLicense(license);
-    EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "event"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"refresh 1", "event 1"}));
+    EXPECT_EQ(services::AnalyticsService::DesignEventNames().size(), 1u) << "the manager alone reports nothing";
     EXPECT_NE(DataSaver::GetLastSaveIndex(), slot);
     EXPECT_EQ(saver->GetUnlockedLicenses(), std::vector<int>{3});
 }
 
 TEST_F(ProductManagerTest, UnlockWithoutAManagerOnlyLogs) {
     ProductLicenseData& license = License(3, 0, {});
+    services::AnalyticsService::Reset();
     engine::LogCapture log;
     license.Unlock();
     EXPECT_TRUE(log.Contains("License 3: no ProductManager to unlock it"));
     EXPECT_FALSE(license.IsUnlocked());
+    EXPECT_TRUE(services::AnalyticsService::DesignEventNames().empty()) << "nothing bought, nothing reported";
 }
 
 TEST_F(ProductManagerTest, TheCartMergesItemsAndIsPaidIntoOrders) {
@@ -200,10 +208,38 @@ TEST_F(ProductManagerTest, WithoutACartOrAQueueTheStepsAreLogged) {
     EXPECT_EQ(manager->GetStoreCart()->entries.size(), 1u); // nothing paid, nothing ordered
     EXPECT_FLOAT_EQ(saver->GetDollars(), 100.0f);
 
+    // No delivery queue yet: nothing is paid, the cart keeps its entries and no order is placed.
     AddGameManager();
+    int newOrders = 0;
+    StoreCart::NewOrder.Add([&](const std::vector<CartEntry>&) { ++newOrders; });
+    const int ordersDone = saver->GetOrdersDone();
+    log.Clear();
+    EXPECT_TRUE(manager->CanBuyCurrentCart()) << "the money covers it";
     manager->BuyCurrentCart();
-    EXPECT_TRUE(log.Contains("StoreCart: no delivery queue takes the 1 orders"));
+    EXPECT_EQ(log.Count("ProductManager: no delivery queue to take the orders; the cart is not bought"), 1);
+    EXPECT_FLOAT_EQ(saver->GetDollars(), 100.0f);
+    EXPECT_EQ(manager->GetStoreCart()->entries.size(), 1u);
+    EXPECT_EQ(saver->GetOrdersDone(), ordersDone);
+    EXPECT_EQ(newOrders, 0);
+    EXPECT_FALSE(log.Contains("ShowDollarsChange"));
+
+    // The cart asked directly keeps its orders too.
+    manager->GetStoreCart()->ConfirmNewOrders();
+    EXPECT_TRUE(log.Contains("StoreCart: no delivery queue takes the 1 orders; the cart keeps them"));
+    EXPECT_EQ(manager->GetStoreCart()->entries.size(), 1u);
+    EXPECT_EQ(saver->GetOrdersDone(), ordersDone);
+    EXPECT_EQ(newOrders, 0);
+
+    // Once a queue takes them, the same cart is bought.
+    std::vector<CartEntry> queued;
+    CatalogueLinks::AddOrders = [&](const std::vector<CartEntry>& entries) { queued = entries; };
+    manager->BuyCurrentCart();
     EXPECT_FLOAT_EQ(saver->GetDollars(), 99.0f);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].product, &milk);
+    EXPECT_EQ(newOrders, 1);
+    EXPECT_EQ(saver->GetOrdersDone(), ordersDone + 1);
+    EXPECT_TRUE(manager->GetStoreCart()->entries.empty());
 }
 
 TEST(CartEntryTest, TimeCountsDownToZero) {

@@ -86,6 +86,29 @@ TEST_F(SoundTest, ShuffledBankPlaysEachClipOnceBeforeRepeating) {
     }
 }
 
+// After a full pass the shuffled bank draws a new order; an authored bank keeps its order.
+TEST_F(SoundTest, AShuffledBankDrawsANewOrderAfterEachFullPass) {
+    engine::Random::InitState(11);
+    SoundEngine* sound = Build();
+    auto pass = [&](ClipType type, int clips) {
+        std::string order;
+        for (int i = 0; i < clips; ++i) {
+            sound->PlayClip(type, -1);
+            order += Playing(type) + " ";
+        }
+        return order;
+    };
+    std::set<std::string> orders;
+    for (int round = 0; round < 8; ++round) {
+        orders.insert(pass(ClipType::PLAYER, 3));
+    }
+    // From a fixed seed; a bank that kept its first order would show only one.
+    EXPECT_GE(orders.size(), 3u) << ::testing::PrintToString(orders);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(pass(ClipType::UI_EFFECT, 6), "UI_EFFECT0 UI_EFFECT1 UI_EFFECT2 UI_EFFECT3 UI_EFFECT4 UI_EFFECT5 ");
+    }
+}
+
 TEST_F(SoundTest, FootstepsAlternateEvenWithEffectsOff) {
     SoundEngine* sound = Build();
     std::vector<std::string> steps;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
 namespace shopfloor::testing {
@@ -26,6 +27,8 @@ public:
         engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
     }
     ~GameFolders() {
+        // Writes still queued would land in the folders while they are being removed.
+        engine::Files::WaitForWrites();
         engine::Platform::Reset();
         std::filesystem::remove_all(root_);
     }

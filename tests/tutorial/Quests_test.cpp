@@ -6,6 +6,8 @@
 #include "core/GameTimeManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/save/RecordFields.h"
+#include "engine/save/SaveDatabase.h"
 #include "tutorial/QuestBase.h"
 #include "tutorial/QuestsManager.h"
 
@@ -89,6 +91,38 @@ TEST_F(QuestsTest, ProgressPastTheGoalCompletesAndPaysOnce) {
     EXPECT_FLOAT_EQ(record.QuestProgress, 0.0f);
     quests->IncreaseActiveQuestProgress(30.0f);
     EXPECT_EQ(saver->GetPremium(), premium + 4);
+}
+
+// The reward is saved at once; that file must already hold the closed record, or a restart
+// before the next save would find the quest active at its goal and pay it a second time.
+TEST_F(QuestsTest, TheSaveOfTheRewardHoldsTheClosedRecord) {
+    for (const QuestBase::PriceType type : {QuestBase::PriceType::Premium, QuestBase::PriceType::Money}) {
+        for (const auto& quest : quests->allQuests) {
+            quest->RewardType = type;
+        }
+        SaveRecord("earn", 15.0f, "sell");
+        quests->Init();
+        const int premium = saver->GetPremium();
+        const float dollars = saver->GetDollars();
+        const int slot = DataSaver::GetLastSaveIndex();
+        quests->IncreaseActiveQuestProgress(7.0f);
+
+        ASSERT_NE(DataSaver::GetLastSaveIndex(), slot) << "the reward was saved";
+        engine::SaveDatabase file;
+        ASSERT_TRUE(file.LoadFromFile(DataSaver::GetPath(DataSaver::GetLastSaveIndex())));
+        const int32_t* filePremium = file.Get<int32_t>("PlayerData", "Player", "Premium");
+        const float* fileDollars = file.Get<float>("PlayerData", "Player", "Dollars");
+        ASSERT_TRUE(filePremium && fileDollars);
+        const bool premiumReward = type == QuestBase::PriceType::Premium;
+        EXPECT_EQ(*filePremium, premium + (premiumReward ? 4 : 0));
+        EXPECT_FLOAT_EQ(*fileDollars, dollars + (premiumReward ? 0.0f : 4.0f));
+        const engine::SaveRecord* stored = file.Get<engine::SaveRecord>("PlayerData", "Player", "QUESTS");
+        ASSERT_TRUE(stored);
+        const auto record = engine::FromRecordOrDefault<QuestDatabox>(*stored);
+        EXPECT_EQ(record.ActiveQuestId, "") << static_cast<int>(type);
+        EXPECT_EQ(record.LastCompletedQuestId, "earn");
+        EXPECT_FLOAT_EQ(record.QuestProgress, 0.0f);
+    }
 }
 
 TEST_F(QuestsTest, TheQuestCompletedLastIsPickedOnlyWhenItIsTheOnlyOne) {

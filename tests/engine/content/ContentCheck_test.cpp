@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "ContentTestTypes.h"
 #include "engine/content/ContentCheck.h"
@@ -14,15 +15,50 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& fragm
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
 }
 
-// Every scene, template and data asset that ships loads without an error. This executable knows
-// only the engine's types: once the content names the game's own, the game's tests check it.
-TEST(ContentCheckTest, ShippedContentHasNoErrors) {
+// The game's own types are unknown to this executable.
+bool IsUnknownType(const std::string& error) {
+    return error.find(": unknown component type \"") != std::string::npos ||
+           error.find(": unknown data asset type \"") != std::string::npos;
+}
+
+// Every scene, template and data asset that ships, as far as the engine reads it: this executable
+// knows only the engine's types, so the game's are reported unknown (the game's tests check
+// those), and anything else wrong with the engine's own components, the files, references and
+// layer names is an error.
+TEST(ContentCheckTest, ShippedContentHasNoErrorsInTheEnginesOwnTypes) {
     const std::vector<std::string> errors = CheckContent(SHOPFLOOR_CONTENT_DIR);
-    if (AnyContains(errors, "unknown component type") || AnyContains(errors, "unknown data asset type")) {
-        GTEST_SKIP() << "the shipped content uses types this executable does not link: "
-                     << ::testing::PrintToString(errors);
+    // A file with a game type fails to load here, and so do the places that use it as a template.
+    std::set<std::string> unreadable;
+    for (const std::string& e : errors) {
+        if (IsUnknownType(e)) {
+            unreadable.insert(e.substr(0, e.find(':')));
+        }
     }
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    auto followsFromUnreadable = [&](const std::string& e) {
+        for (const std::string& file : unreadable) {
+            if (e == file + ": failed to load earlier; not loaded" ||
+                e.ends_with("cannot load the template \"" + file + "\"")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const std::string& e : errors) {
+        if (!IsUnknownType(e) && !followsFromUnreadable(e)) {
+            ADD_FAILURE() << e;
+        }
+    }
+    EXPECT_FALSE(unreadable.empty()) << "the shipped content names none of the game's types: is it all there?";
+}
+
+// An object with a component of a type this executable lacks still has its engine components
+// checked field by field, so the check above sees their faults.
+TEST(ContentCheckTest, AnUnknownComponentLeavesTheObjectsOtherComponentsChecked) {
+    const std::vector<std::string> errors = CheckContent(Fixtures() / "broken");
+    EXPECT_TRUE(AnyContains(errors, "scenes/Yard.json: object \"Yard\", field \"components[0]\": unknown component type"));
+    EXPECT_TRUE(AnyContains(errors, "scenes/Yard.json: object \"Yard\", component \"TestDoor\", field \"serial\": "
+                                    "expected an integer"))
+        << ::testing::PrintToString(errors);
 }
 
 TEST(ContentCheckTest, GoodFixturesHaveNoErrors) {

@@ -118,33 +118,71 @@ std::string Mutate(std::string s, std::mt19937& rng) {
     return s;
 }
 
-// True when the input loaded.
-bool ExpectCleanOutcome(const std::string& input) {
+// A database holding something already: a rejected load must leave it exactly as it was.
+SaveDatabase Occupied() {
     SaveDatabase db;
+    db.Add("Before", "Before", "Kept", int32_t{7});
+    return db;
+}
+
+// True when the input loaded. A loaded database writes and reads back unchanged in both forms;
+// a rejected input says why and leaves the database as it was.
+bool ExpectCleanOutcome(const std::string& input) {
+    SaveDatabase db = Occupied();
+    const std::string before = db.Serialize();
     std::string error;
     if (db.LoadFromText(input, &error)) {
+        // Serialized bytes, not ==: a NaN field is never equal to itself.
+        const std::string bytes = db.Serialize();
         SaveDatabase again;
-        EXPECT_TRUE(again.Deserialize(db.Serialize(), &error)) << error;
-        EXPECT_EQ(again.Serialize(), db.Serialize()) << "NaN fields make == unusable here";
+        EXPECT_TRUE(again.Deserialize(bytes, &error)) << error;
+        EXPECT_EQ(again.Serialize(), bytes);
         SaveDatabase viaJson;
-        EXPECT_TRUE(viaJson.ImportJson(db.ExportJson(), "1.0", &error)) << error;
+        const std::string json = db.ExportJson();
+        EXPECT_TRUE(viaJson.ImportJson(json, "1.0", &error)) << error;
+        // As text: a NaN read back from text may carry other bits than the one written.
+        EXPECT_EQ(viaJson.ExportJson(), json);
         return true;
     }
     EXPECT_FALSE(error.empty());
-    EXPECT_TRUE(db.Empty());
+    EXPECT_EQ(db.Serialize(), before) << "a rejected load changed the database";
     return false;
+}
+
+TEST(SaveFuzz, TheUnmutatedSeedLoadsInBothForms) {
+    const SaveDatabase seed = Seed();
+    for (const std::string& form : {seed.Serialize(), seed.ExportJson()}) {
+        SaveDatabase db = Occupied();
+        std::string error;
+        ASSERT_TRUE(db.LoadFromText(form, &error)) << error;
+        EXPECT_EQ(db.Serialize(), seed.Serialize());
+    }
 }
 
 TEST(SaveFuzz, MutatedFileFormIsLoadedOrRejected) {
     const std::string valid = Seed().Serialize();
     const std::string payload = valid.substr(20);
     std::mt19937 rng(1234);
+    int changed = 0;
+    int rejected = 0;
     int loaded = 0;
     for (int i = 0; i < 2500; ++i) {
-        ExpectCleanOutcome(Mutate(valid, rng));
+        // The checksum covers the whole payload and the header is checked field by field, so
+        // every byte changed anywhere in a file must be refused.
+        const std::string whole = Mutate(valid, rng);
+        const bool wholeLoaded = ExpectCleanOutcome(whole);
+        if (whole != valid) {
+            ++changed;
+            rejected += wholeLoaded ? 0 : 1;
+        } else {
+            EXPECT_TRUE(wholeLoaded);
+        }
         loaded += ExpectCleanOutcome(WithHeader(valid, Mutate(payload, rng)));
     }
-    // Both outcomes must be reached, or the mutations test nothing.
+    EXPECT_GT(changed, 2400);
+    EXPECT_EQ(rejected, changed);
+    // With a matching header the structure checks decide: both outcomes must be reached, or the
+    // mutations test nothing.
     EXPECT_GT(loaded, 25);
     EXPECT_LT(loaded, 2475);
 }
@@ -152,17 +190,30 @@ TEST(SaveFuzz, MutatedFileFormIsLoadedOrRejected) {
 TEST(SaveFuzz, MutatedJsonFormIsLoadedOrRejected) {
     const std::string valid = Seed().ExportJson();
     std::mt19937 rng(5678);
+    int notJson = 0;
+    int notJsonRejected = 0;
     int loaded = 0;
     for (int i = 0; i < 2500; ++i) {
-        loaded += ExpectCleanOutcome(Mutate(valid, rng));
+        const std::string input = Mutate(valid, rng);
+        const bool ok = ExpectCleanOutcome(input);
+        loaded += ok ? 1 : 0;
+        // Text that is no JSON document at all can never load.
+        if (!nlohmann::json::accept(input)) {
+            ++notJson;
+            notJsonRejected += ok ? 0 : 1;
+        }
     }
+    EXPECT_GT(notJson, 1000);
+    EXPECT_EQ(notJsonRejected, notJson);
     EXPECT_GT(loaded, 25);
     EXPECT_LT(loaded, 2475);
 }
 
 TEST(SaveFuzz, RandomBytesAreRejected) {
     std::mt19937 rng(42);
-    for (int i = 0; i < 500; ++i) {
+    int rejected = 0;
+    const int inputs = 500;
+    for (int i = 0; i < inputs; ++i) {
         std::string s(rng() % 256, '\0');
         for (char& c : s) {
             c = static_cast<char>(rng());
@@ -170,8 +221,9 @@ TEST(SaveFuzz, RandomBytesAreRejected) {
         if (i % 2 == 0 && s.size() >= 4) {
             s.replace(0, 4, "SFSV");
         }
-        ExpectCleanOutcome(s);
+        rejected += ExpectCleanOutcome(s) ? 0 : 1;
     }
+    EXPECT_EQ(rejected, inputs);
 }
 
 TEST(SaveFuzz, DeepNestingIsRejectedWithoutExhaustingTheStack) {

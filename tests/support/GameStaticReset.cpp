@@ -1,0 +1,109 @@
+#include "tests/support/GameStaticReset.h"
+
+#include <gtest/gtest.h>
+
+#include "core/GameManager.h"
+#include "core/GameTimeManager.h"
+#include "core/LocalizationManager.h"
+#include "core/PlayerManager.h"
+#include "core/QualityManager.h"
+#include "core/RateMyApp.h"
+#include "core/behaviours/facing/FollowingArrow.h"
+#include "core/catalogue/CatalogueLinks.h"
+#include "core/catalogue/ProductManager.h"
+#include "core/catalogue/StoreCart.h"
+#include "core/save/DataSaver.h"
+#include "core/sound/SoundEngine.h"
+#include "core/ui/hud/ActionButton.h"
+#include "core/ui/hud/ActionsScreen.h"
+#include "core/ui/hud/ControllerRotationAreaUI.h"
+#include "designer/DesignerJobManager.h"
+#include "hotel_salon/hotel/HotelRoomsManager.h"
+#include "hotel_salon/hotel/HotelRoomsRentManager.h"
+#include "hotel_salon/salon/HairdressingManager.h"
+#include "services/AdvertisingManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/consent/NBT_Usercentrics_Manager.h"
+#include "services/nimbet/Nimbet.h"
+#include "store/InteractionSystem.h"
+#include "store/Interactable.h"
+#include "store/PlayerInputSystem.h"
+#include "tutorial/QuestsManager.h"
+#include "tutorial/TutorialManager.h"
+
+namespace shopfloor::testing {
+
+// A new static event or singleton is added to these lists; StaticReset_test checks the headers
+// against this file.
+void ResetGameStatics() {
+    GameManager::StoreLevelChanged.Clear();
+    GameManager::JobCompleted.Clear();
+    GameManager::Initialized.Clear();
+    GameManager::PostInitialized.Clear();
+    GameManager::OnPlaceProductOnCupboard.Clear();
+    GameTimeManager::e_OnDayStateChanged.Clear();
+    GameTimeManager::DayEnd.Clear();
+    GameTimeManager::DayBegin.Clear();
+    GameTimeManager::DayInHalf.Clear();
+    PlayerManager::IncomeBonusEnabled.Clear();
+    PlayerManager::IncomeBonusDisabled.Clear();
+    DataSaver::OnDataLoaded.Clear();
+    StoreCart::NewOrder.Clear();
+    ActionsScreen::OnEveryShow.Clear();
+    ActionButton::Clicked.Clear();
+    ControllerRotationAreaUI::e_OnPlayerRotationControllerDrag.Clear();
+    Interactable::OnInteractionDoneStatic.Clear();
+    PlayerInputSystem::e_OnControllerTypeChanged.Clear();
+    tutorial::TutorialManager::OnShowedInitialized.Clear();
+    services::NBT_Usercentrics_Manager::ConsentsChanged.Clear();
+    services::NBT_Usercentrics_Manager::InitializedWithError.Clear();
+    nimbet::Nimbet::OnInitializationCompleted.Clear();
+    nimbet::Nimbet::OnContentDownloaded.Clear();
+    nimbet::Nimbet::OnCrossPromoReady.Clear();
+    hotel::HotelRoomsManager::RoomsCountChanged.Clear();
+    hotel::HotelRoomsManager::ReceptionSizeChanged.Clear();
+    hotel::HotelRoomsManager::HotelUpgradeBought.Clear();
+    salon::HairdressingManager::OnHairingMinigameComplete.Clear();
+
+    CatalogueLinks::Clear();
+    Interactable::ResetLongClickTime();
+
+    GameManager::SetInstance(nullptr);
+    GameTimeManager::SetInstance(nullptr);
+    PlayerManager::SetInstance(nullptr);
+    QualityManager::SetInstance(nullptr);
+    LocalizationManager::SetInstance(nullptr);
+    RateMyApp::SetInstance(nullptr);
+    ProductManager::SetInstance(nullptr);
+    DataSaver::SetInstance(nullptr);
+    SoundEngine::SetInstance(nullptr);
+    DesignerJobManager::SetInstance(nullptr);
+    InteractionSystem::SetInstance(nullptr);
+    PlayerInputSystem::SetInstance(nullptr);
+    tutorial::TutorialManager::SetInstance(nullptr);
+    tutorial::QuestsManager::SetInstance(nullptr);
+    services::AnalyticsManager::SetInstance(nullptr);
+    services::AdvertisingManager::SetInstance(nullptr);
+    services::NBT_Usercentrics_Manager::SetInstance(nullptr);
+    hotel::HotelRoomsManager::SetInstance(nullptr);
+    hotel::HotelRoomsRentManager::SetInstance(nullptr);
+    salon::HairdressingManager::SetInstance(nullptr);
+    FollowingArrow::SetInstance(nullptr);
+}
+
+namespace {
+
+// Runs after the fixture is gone, so what its teardown left is cleared as well.
+class ResetAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { ResetGameStatics(); }
+};
+
+// The executables take their main from gtest_main; the listener joins before it runs.
+const bool registered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetAfterEachTest);
+    return true;
+}();
+
+} // namespace
+
+} // namespace shopfloor::testing
