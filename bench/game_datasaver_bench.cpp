@@ -10,6 +10,7 @@
 #include "core/save/DataSaver.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
 using namespace shopfloor;
@@ -65,15 +66,27 @@ struct Store {
     }
 };
 
+// A save as the game makes it. Arg 0: network (the cloud copy) off or on. Arg 1: 0 times the main
+// thread's part alone (the writer thread's syncs finish outside the timing, as they would during
+// the following frames); 1 times the whole save until it is on the disk and taken in.
 void BM_DataSaverWrite(benchmark::State& state) {
     Store store;
     engine::Platform::SetNetworkReachable(state.range(0) != 0);
+    const bool whole = state.range(1) != 0;
     for (auto _ : state) {
         store.saver->SaveData();
+        if (whole) {
+            engine::Files::FinishWrites();
+        } else {
+            state.PauseTiming();
+            engine::Files::FinishWrites();
+            state.ResumeTiming();
+        }
     }
-    state.SetLabel(state.range(0) ? "slot and cloud copy" : "slot only");
+    state.SetLabel(std::string(state.range(0) ? "slot and cloud copy" : "slot only") +
+                   (whole ? ", until on the disk" : ", main thread"));
 }
-BENCHMARK(BM_DataSaverWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSaverWrite)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_DataSaverLoad(benchmark::State& state) {
     Store store;

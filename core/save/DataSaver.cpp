@@ -104,6 +104,7 @@ std::optional<R> RecordAt(const engine::SaveDatabase& db, const std::string& tab
 // ---- Frame ---------------------------------------------------------------------------------
 
 void DataSaver::Update() {
+    engine::Files::RunCompletedWrites();
     if (waitingForSync_ && engine::Time::realtimeSinceStartup - syncStartTime_ >= cloudSyncTimeout) {
         engine::Log::Warning("DATA SAVER CLOUD SYNCHRONIZATION TIMED OUT");
         OnSynchronizeComplete(false);
@@ -112,6 +113,8 @@ void DataSaver::Update() {
 }
 
 void DataSaver::OnDestroy() {
+    // A quit leaves only completed saves behind, and no callback aimed at this saver.
+    engine::Files::FinishWrites();
     if (cloud_ && cloudToken_) {
         cloud_->OnSynchronizeComplete.Remove(cloudToken_);
     }
@@ -150,6 +153,7 @@ void DataSaver::OnSynchronizeComplete(bool success) {
 }
 
 void DataSaver::LoadData(bool forceNew) {
+    engine::Files::FinishWrites();
     const bool local = LoadLocalSave(forceNew);
     bool fromCloud = false;
     if (useCloudSave) {
@@ -308,6 +312,12 @@ const engine::SaveDatabase& DataSaver::GetLatestSave(const engine::SaveDatabase*
 // ---- Saving ---------------------------------------------------------------------------------
 
 int DataSaver::GetLastSaveIndex() {
+    // The preference moves when its slot is on the disk: let every queued save get there first.
+    engine::Files::FinishWrites();
+    return StoredSaveIndex();
+}
+
+int DataSaver::StoredSaveIndex() {
     const int index = engine::Preferences::GetInt(LastSaveIndexKey, 0);
     return index >= 0 && index < 4 ? index : 0;
 }
@@ -331,18 +341,44 @@ void DataSaver::SaveData() {
     const SaveInfoDatabox previous = RecordAt<SaveInfoDatabox>(data, tableName, fieldName, SaveInfoKey).value_or(SaveInfoDatabox{});
     SetSaveInfo(engine::Clock::UtcNow(), previous.UserId);
     needSave = false;
-    // The slot is written aside and renamed into place before the preference names it, so a
-    // save cut short leaves the previous newest slot as it was.
-    const int next = (GetLastSaveIndex() + 1) % 4;
-    std::string error;
-    if (!data.SaveToFile(GetPath(next), &error)) {
+    // The slot is written aside and renamed into place on the writer thread; the preference names
+    // it only once that is done, so a save cut short leaves the previous newest slot as it was.
+    // The cloud copy is made from the same bytes, off this thread, and only after the slot.
+    const int next = ((queuedSaves_ > 0 ? queuedSaveIndex_ : StoredSaveIndex()) + 1) % 4;
+    std::string bytes = data.Serialize();
+    const bool toCloud = CloudSaveUsable();
+    std::vector<engine::Files::QueuedStep> steps;
+    if (toCloud) {
+        steps.push_back(engine::Files::AtomicWriteStep(GetPath(next), bytes));
+        steps.push_back(engine::CloudStore::Get().SetStringStep(
+            CloudSaveKey, [bytes = std::move(bytes)](std::string& json, std::string* error) {
+                engine::SaveDatabase copy;
+                if (!copy.Deserialize(bytes, error)) {
+                    return false;
+                }
+                json = copy.ExportJson();
+                return true;
+            }));
+    } else {
+        steps.push_back(engine::Files::AtomicWriteStep(GetPath(next), std::move(bytes)));
+    }
+    queuedSaveIndex_ = next;
+    ++queuedSaves_;
+    engine::Files::QueueWrites(std::move(steps), [this, next, toCloud](bool ok, const std::string& error) {
+        SaveWritten(next, toCloud, ok, error);
+    });
+}
+
+void DataSaver::SaveWritten(int index, bool toCloud, bool ok, const std::string& error) {
+    --queuedSaves_;
+    if (!ok) {
         engine::Log::Error("DATA SAVER : save not written: " + error);
         needSave = true;
         return;
     }
-    IncrementSaveFileIndex();
-    if (CloudSaveUsable()) {
-        HandleCloudSave(data.ExportJson());
+    SetLastSaveIndex(index);
+    if (toCloud) {
+        engine::CloudStore::Get().Synchronize();
     }
 }
 
@@ -468,7 +504,7 @@ IncomeBonusDatabox DataSaver::GetIncomeBonusData() {
     return RecordAt<IncomeBonusDatabox>(data, tableName, fieldName, IncomeBonusKey).value_or(IncomeBonusDatabox{});
 }
 
-QuestDatabox DataSaver::GetQuestsData() {
+const QuestDatabox DataSaver::GetQuestsData() {
     const engine::SaveRecord& stored =
         data.GetOrCreate<engine::SaveRecord>(tableName, fieldName, QuestsKey, engine::ToRecord(QuestDatabox{}));
     return engine::FromRecordOrDefault<QuestDatabox>(stored);

@@ -123,7 +123,9 @@ public:
     // it is valid and strictly newer, then raises OnDataLoaded once.
     void LoadData(bool forceNew);
     // Writes the whole database to the next slot of the ring (aside, then renamed over it), then
-    // moves the slot preference and refreshes the cloud copy. Nothing before the data is loaded.
+    // refreshes the cloud copy and moves the slot preference. Nothing before the data is loaded.
+    // The disk work runs on the writer thread (engine::Files); Update takes in its outcome, and
+    // loads, GetLastSaveIndex and the saver's end wait for it.
     void SaveData();
     void TimedSave();
     void PerformTimedSave();
@@ -136,6 +138,7 @@ public:
     void SetWorldBuilt(bool built) { worldBuilt_ = built; }
     bool IsWorldBuilt() const { return worldBuilt_; }
 
+    // Waits for queued saves first.
     static int GetLastSaveIndex();
     static void SetLastSaveIndex(int index);
     static void IncrementSaveFileIndex();
@@ -186,8 +189,9 @@ public:
     int GetDoneDesignsCount();
     int GetConversionValue();
     IncomeBonusDatabox GetIncomeBonusData();
-    // A copy: change it and hand it back with SetQuestsData.
-    QuestDatabox GetQuestsData();
+    // A copy, not the stored record: a change is kept only when handed back with SetQuestsData.
+    // Const, so that changing the returned value in place does not compile.
+    const QuestDatabox GetQuestsData();
     bool HasMusicOff();
     bool HasSoundOff();
     bool HasDoubleJoystick();
@@ -317,11 +321,17 @@ private:
     void AddWarehouseLine(const std::string& entry, const std::string& prefix, int id, int count);
     void RemoveWarehouseLine(const std::string& entry, const std::string& prefix, int id, int count);
     bool CloudSaveUsable() const;
+    // The preference as it stands, without waiting for queued saves.
+    static int StoredSaveIndex();
+    void SaveWritten(int index, bool toCloud, bool ok, const std::string& error);
 
     bool cloudSyncCompleted_ = false;
     bool waitingForSync_ = false;
     double syncStartTime_ = 0.0;
     bool worldBuilt_ = false;
+    // Saves queued for the writer thread and not yet taken in, and the slot the newest one writes.
+    int queuedSaves_ = 0;
+    int queuedSaveIndex_ = 0;
     engine::CloudStore* cloud_ = nullptr;
     uint64_t cloudToken_ = 0;
     std::vector<std::string> reportedMissing_;

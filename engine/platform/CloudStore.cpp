@@ -65,7 +65,23 @@ CloudStore::~CloudStore() {
     }
 }
 
+void CloudStore::Settle() const {
+    if (producing_.empty()) {
+        return;
+    }
+    Files::WaitForWrites();
+    for (auto& [key, produced] : producing_) {
+        if (produced->ready) {
+            values_[key] = std::move(produced->value);
+        }
+    }
+    producing_.clear();
+}
+
 void CloudStore::LoadFolder() {
+    Settle();
+    // The folder is listed as it stands: values still queued must be in it.
+    Files::WaitForWrites();
     values_.clear();
     std::error_code ec;
     std::filesystem::directory_iterator it(Platform::CloudDir(), ec);
@@ -116,21 +132,44 @@ void CloudStore::Tick() {
 bool CloudStore::IsAvailable() const { return Platform::IsCloudAvailable(); }
 
 std::string CloudStore::GetString(std::string_view key) const {
+    Settle();
     auto it = values_.find(key);
     return it == values_.end() ? std::string() : it->second;
 }
 
-bool CloudStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool CloudStore::HasKey(std::string_view key) const {
+    Settle();
+    return values_.find(key) != values_.end();
+}
 
 void CloudStore::SetString(std::string_view key, std::string_view value) {
+    Settle();
     values_.insert_or_assign(std::string(key), std::string(value));
-    std::string error;
-    if (!Files::WriteAtomic(Platform::CloudDir() / FileNameOf(key), value, &error)) {
-        Log::Error("CloudStore: cannot write " + error);
-    }
+    Files::QueueAtomicWrite(Platform::CloudDir() / FileNameOf(key), std::string(value),
+                            [](bool ok, const std::string& error) {
+                                if (!ok) {
+                                    Log::Error("CloudStore: cannot write " + error);
+                                }
+                            });
+}
+
+Files::QueuedStep CloudStore::SetStringStep(std::string_view key, Producer produce) {
+    auto produced = std::make_shared<Produced>();
+    producing_.insert_or_assign(std::string(key), produced);
+    return Files::AtomicWriteStep(Platform::CloudDir() / FileNameOf(key),
+                                  [produced, produce = std::move(produce)](std::string& value, std::string* error) {
+                                      if (!produce(value, error)) {
+                                          return false;
+                                      }
+                                      // Kept aside before the write: the step fails only after it.
+                                      produced->value = value;
+                                      return true;
+                                  },
+                                  [produced](bool written) { produced->ready = written; });
 }
 
 void CloudStore::Remove(std::string_view key) {
+    Settle();
     auto it = values_.find(key);
     if (it != values_.end()) {
         values_.erase(it);

@@ -60,10 +60,13 @@ void Write(const Store& s) {
     for (const auto& [key, value] : s.values) {
         std::visit([&](const auto& v) { doc[key] = v; }, value);
     }
-    std::string error;
-    if (!Files::WriteAtomic(s.path, doc.dump(1), &error)) {
-        Log::Error("Preferences: cannot write " + error);
-    }
+    // Queued in the order of the changes, so the file on the disk always follows the latest one
+    // and never lands ahead of a save queued before it.
+    Files::QueueAtomicWrite(s.path, doc.dump(1), [](bool ok, const std::string& error) {
+        if (!ok) {
+            Log::Error("Preferences: cannot write " + error);
+        }
+    });
 }
 
 template <class T, class D>

@@ -5,7 +5,8 @@
 namespace engine {
 
 // The device's small key-value preference store of strings and integers, kept in
-// "preferences.json" in the data folder. Every change is written at once (atomically); the file is
+// "preferences.json" in the data folder. Every change is queued for the writer thread at once
+// (written atomically, in order: Files::QueueWrites); the file is
 // read again whenever the data folder changes. A key holds one kind: reading it as the other kind
 // gives the default.
 class Preferences {

@@ -1,5 +1,8 @@
 #include "tests/core/DataSaverFixture.h"
 
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <vector>
 
 namespace shopfloor::testing {
@@ -235,6 +238,51 @@ TEST_F(DataSaverTest, ASaveCutShortBeforeTheRenameLosesNothing) {
     saver->IncreaseDollars(1.0f);
     EXPECT_EQ(SlotDollars(2), 106.0f) << "the leftover temporary file is simply replaced";
     EXPECT_FALSE(engine::Files::Exists(engine::Files::TempPathFor(DataSaver::GetPath(2))));
+}
+
+TEST_F(DataSaverTest, TheDiskWorkOfASaveRunsAfterTheCallAndThePreferenceFollowsTheSlot) {
+    Load();
+    saver->IncreaseDollars(5.0f);
+    ASSERT_EQ(DataSaver::GetLastSaveIndex(), 1);
+    engine::CloudStore& cloud = engine::CloudStore::Get();
+    const std::string cloudBefore = cloud.GetString("SAVE_DATA");
+    const fs::path prefs = engine::Platform::DataPath(engine::Preferences::FileName);
+    const std::string prefsBefore = *engine::Files::ReadAllText(prefs);
+
+    // Hold the writer thread, then save: the call returns with nothing of it on the disk yet.
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    engine::Files::QueueWrites({[gate](std::string*) {
+        gate.wait();
+        return true;
+    }});
+    saver->IncreaseDollars(1000.0f);
+    EXPECT_FALSE(fs::exists(DataSaver::GetPath(2))) << "the slot is written on the writer thread";
+    saver->IncreaseDollars(1.0f);
+    EXPECT_FALSE(fs::exists(DataSaver::GetPath(3))) << "a second save queues behind the first";
+    EXPECT_EQ(engine::Preferences::GetInt(DataSaver::LastSaveIndexKey), 1) << "the preference waits for its slot";
+    {
+        std::ifstream in(prefs);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), prefsBefore);
+    }
+
+    release.set_value();
+    world->Step(0.02f); // the frame takes the outcome in once the writer is done
+    engine::Files::WaitForWrites();
+    world->Step(0.02f);
+    EXPECT_EQ(engine::Preferences::GetInt(DataSaver::LastSaveIndexKey), 3);
+    EXPECT_EQ(SlotDollars(2), 1105.0f);
+    EXPECT_EQ(SlotDollars(3), 1106.0f);
+    engine::SaveDatabase copy;
+    ASSERT_TRUE(copy.ImportJson(cloud.GetString("SAVE_DATA")));
+    EXPECT_NE(cloud.GetString("SAVE_DATA"), cloudBefore);
+    EXPECT_EQ(copy, saver->data) << "the cloud copy made on the writer thread is the saved data";
+
+    // A new run reads what the writer left.
+    NewWorld();
+    Load();
+    EXPECT_EQ(saver->GetDollars(), 1106.0f);
+    EXPECT_EQ(engine::Files::PendingWrites(), 0);
 }
 
 TEST_F(DataSaverTest, TimedSaveWritesMarkedChangesAtMostEveryThirtySeconds) {
