@@ -1,13 +1,18 @@
 // The store's navigation, through our layer and with Recast/Detour alone, on the same scene: a
 // 40 m x 40 m floor with 2,000 boxes 0.3-2 m wide and 1.8 m tall (fixed seed), 300 of them
-// carving obstacles instead of geometry.
+// carving obstacles instead of geometry. Unless told otherwise, every case runs three times with
+// all runs shuffled together in this one process, and the output closes with ours over raw for
+// each pairing of the two.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -166,6 +171,31 @@ std::vector<std::pair<glm::vec3, glm::vec3>> FarPairs(int count, float minDistan
             (engine::NavMesh::CalculatePath(a, b, path) && path.status() == engine::NavMeshPathStatus::PathComplete)) {
             pairs.emplace_back(a, b);
         }
+    }
+    return pairs;
+}
+
+// The farthest apart of the complete pairs among `tries` random pairs of mesh points: in this
+// crowded store no complete path spans 30 m, so "across the store" is as far as paths go.
+std::vector<std::pair<glm::vec3, glm::vec3>> FarthestCompletePairs(int count, int tries = 20000) {
+    std::mt19937 rng(11u);
+    std::uniform_real_distribution<float> place(1.0f, 39.0f);
+    std::vector<std::pair<glm::vec3, glm::vec3>> pairs;
+    engine::NavMeshPath path;
+    for (int i = 0; i < tries; ++i) {
+        glm::vec3 a;
+        glm::vec3 b;
+        if (engine::NavMesh::SamplePosition({place(rng), 0.9f, place(rng)}, 1.0f, a) &&
+            engine::NavMesh::SamplePosition({place(rng), 0.9f, place(rng)}, 1.0f, b) && glm::distance(a, b) >= 8.0f &&
+            engine::NavMesh::CalculatePath(a, b, path) && path.status() == engine::NavMeshPathStatus::PathComplete) {
+            pairs.emplace_back(a, b);
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+        return glm::distance(x.first, x.second) > glm::distance(y.first, y.second);
+    });
+    if (pairs.size() > static_cast<size_t>(count)) {
+        pairs.resize(static_cast<size_t>(count));
     }
     return pairs;
 }
@@ -434,7 +464,11 @@ struct RawTileCache {
     }
 };
 
-dtCrowdAgentParams CrowdParams(float speed) {
+// Within this distance of the end of its walk an agent only keeps apart from the others, without
+// sampling avoidance: the rule our agents follow, so both sides do the same work.
+constexpr float kArrivalRange = 2.0f;
+
+dtCrowdAgentParams CrowdParams(float speed, bool arriving = false) {
     dtCrowdAgentParams p{};
     p.radius = kRadius;
     p.height = kHeight;
@@ -443,16 +477,49 @@ dtCrowdAgentParams CrowdParams(float speed) {
     p.collisionQueryRange = kRadius * 12.0f;
     p.pathOptimizationRange = kRadius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (!arriving) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
     p.obstacleAvoidanceType = 2;
     return p;
 }
 
-// Path ends: Arg 0, across the store (at least 30 m apart, mostly partial in this crowded
-// store); Arg 1, at least 8 m apart with a complete path.
+// Whether the agent's corners, as the last update left them, reach the end of its walk within
+// the arrival range.
+bool Arriving(const dtCrowdAgent& ag) {
+    if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        return false;
+    }
+    float left = 0.0f;
+    const float* at = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        left += dtVdist(at, &ag.cornerVerts[i * 3]);
+        at = &ag.cornerVerts[i * 3];
+    }
+    return left <= kArrivalRange;
+}
+
+// Path ends, each pair joined by a complete path: Arg 0, across the store (the farthest apart
+// such pairs found); Arg 1, at least 8 m apart.
 std::vector<std::pair<glm::vec3, glm::vec3>> PathEnds(const benchmark::State& state) {
-    return state.range(0) == 0 ? FarPairs(64, 30.0f, false) : FarPairs(64, 8.0f, true);
+    return state.range(0) == 0 ? FarthestCompletePairs(64) : FarPairs(64, 8.0f, true);
+}
+
+// How far apart the ends are, straight and along our paths, for reading the timings.
+void CountSpan(benchmark::State& state, const std::vector<std::pair<glm::vec3, glm::vec3>>& pairs) {
+    double straight = 0;
+    double along = 0;
+    engine::NavMeshPath path;
+    for (const auto& [from, to] : pairs) {
+        straight += glm::distance(from, to);
+        if (engine::NavMesh::CalculatePath(from, to, path)) {
+            along += path.Length();
+        }
+    }
+    state.counters["pairs"] = static_cast<double>(pairs.size());
+    state.counters["metres_apart"] = straight / static_cast<double>(pairs.size());
+    state.counters["metres_walked"] = along / static_cast<double>(pairs.size());
 }
 
 // ---- Benchmarks -----------------------------------------------------------------------------
@@ -533,6 +600,7 @@ void BM_Path_Raw(benchmark::State& state) {
         state.SkipWithError("no connected points");
         return;
     }
+    CountSpan(state, pairs);
     const StoreLayout layout = MakeStore();
     const engine::TriangleSoup soup = SoupOf(layout.geometry);
     RawTileCache raw;
@@ -562,7 +630,7 @@ void BM_Path_Raw(benchmark::State& state) {
     }
     state.counters["complete"] = benchmark::Counter(complete, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Path_Raw)->ArgName("complete")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Path_Raw)->ArgName("near")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Path_Ours(benchmark::State& state) {
     OurStore store;
@@ -572,6 +640,7 @@ void BM_Path_Ours(benchmark::State& state) {
         state.SkipWithError("no connected points");
         return;
     }
+    CountSpan(state, pairs);
     engine::NavMeshPath path;
     size_t i = 0;
     int complete = 0;
@@ -582,7 +651,7 @@ void BM_Path_Ours(benchmark::State& state) {
     }
     state.counters["complete"] = benchmark::Counter(complete, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_Path_Ours)->ArgName("complete")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Path_Ours)->ArgName("near")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // 60 agents walking back and forth between far points; one frame per iteration.
 constexpr int kLegFrames = 600;
@@ -609,8 +678,12 @@ void BM_Crowd60_Raw(benchmark::State& state) {
     crowd->setObstacleAvoidanceParams(2, &avoid);
     crowd->getEditableFilter(0)->setIncludeFlags(1);
     const dtCrowdAgentParams params = CrowdParams(3.5f);
+    const dtCrowdAgentParams arrivingParams = CrowdParams(3.5f, true);
+    std::vector<char> arriving(kAgents, 0);
+    bool cornersFresh = false; // a new goal's corners come with the next update
     const float ext[3] = {0.6f, kHeight, 0.6f};
     auto send = [&](bool out) {
+        cornersFresh = false;
         for (int a = 0; a < kAgents; ++a) {
             const glm::vec3& goal = out ? pairs[static_cast<size_t>(a)].second : pairs[static_cast<size_t>(a)].first;
             dtPolyRef ref = 0;
@@ -625,8 +698,18 @@ void BM_Crowd60_Raw(benchmark::State& state) {
     send(true);
     int frame = 0;
     bool out = true;
+    double arrivingFrames = 0;
     for (auto _ : state) {
+        for (int a = 0; a < kAgents; ++a) {
+            const bool now = cornersFresh && Arriving(*crowd->getAgent(a));
+            arrivingFrames += now;
+            if (now != static_cast<bool>(arriving[static_cast<size_t>(a)])) {
+                arriving[static_cast<size_t>(a)] = now;
+                crowd->updateAgentParameters(a, now ? &arrivingParams : &params);
+            }
+        }
         crowd->update(kFrame, nullptr);
+        cornersFresh = true;
         // What a game reads back each frame: position and velocity.
         for (int a = 0; a < kAgents; ++a) {
             benchmark::DoNotOptimize(crowd->getAgent(a)->npos[0]);
@@ -638,6 +721,8 @@ void BM_Crowd60_Raw(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+    // The share of agent frames spent arriving, without avoidance.
+    state.counters["arriving"] = arrivingFrames / (static_cast<double>(state.iterations()) * kAgents);
     dtFreeCrowd(crowd);
 }
 BENCHMARK(BM_Crowd60_Raw)->Unit(benchmark::kMicrosecond);
@@ -682,6 +767,97 @@ void BM_Crowd60_Ours(benchmark::State& state) {
 }
 BENCHMARK(BM_Crowd60_Ours)->Unit(benchmark::kMicrosecond);
 
+// Ours against raw, each ratio from the runs of this one process.
+struct Pairing {
+    const char* what;
+    const char* ours;
+    const char* raw;
+};
+constexpr Pairing kPairings[] = {
+    {"build, one thread", "BM_Build_OurSurface/threads:1", "BM_Build_RawTileCacheWithObstacles_1Thread"},
+    {"obstacle moved", "BM_ObstacleMoved_OurSurface", "BM_ObstacleMoved_RawTileCache"},
+    {"path across the store", "BM_Path_Ours/near:0", "BM_Path_Raw/near:0"},
+    {"path of 8 m or more", "BM_Path_Ours/near:1", "BM_Path_Raw/near:1"},
+    {"crowd of 60", "BM_Crowd60_Ours", "BM_Crowd60_Raw"},
+};
+
+// The console's table, then ours over raw for each pairing both of whose sides ran, from the mean
+// seconds per iteration over the repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : benchmark::ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
+                continue;
+            }
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += "/" + run.run_name.args;
+            }
+            Mean& m = seconds_[name];
+            m.sum += run.real_accumulated_time / static_cast<double>(run.iterations);
+            ++m.count;
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Pairing& p : kPairings) {
+            const auto ours = seconds_.find(p.ours);
+            const auto raw = seconds_.find(p.raw);
+            if (ours == seconds_.end() || raw == seconds_.end()) {
+                continue;
+            }
+            std::printf("ours/raw %-24s %6.2f  (%d+%d runs)\n", p.what, ours->second.Value() / raw->second.Value(),
+                        ours->second.count, raw->second.count);
+        }
+    }
+
+private:
+    struct Mean {
+        double sum = 0;
+        int count = 0;
+        double Value() const { return sum / count; }
+    };
+    std::map<std::string, Mean> seconds_;
+};
+
+bool HasFlag(int argc, char** argv, const std::string& flag) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]).rfind(flag, 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+// Unless told otherwise, three repetitions of every case shuffled together, so that raw and ours
+// meet the same load on the machine.
+int main(int argc, char** argv) {
+    std::vector<std::string> extra;
+    if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) {
+        extra.emplace_back("--benchmark_enable_random_interleaving=true");
+    }
+    if (!HasFlag(argc, argv, "--benchmark_repetitions")) {
+        extra.emplace_back("--benchmark_repetitions=3");
+    }
+    std::vector<char*> args(argv, argv + argc);
+    for (std::string& flag : extra) {
+        args.push_back(flag.data());
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

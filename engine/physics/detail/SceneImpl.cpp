@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace engine::physics_detail {
 namespace {
@@ -96,6 +97,32 @@ float ShapeVolume(const ShapeDesc& d) {
         return 0.0f;
     }
     return 0.0f;
+}
+
+BodySettings ReadSettings(const Rigidbody& rb) {
+    BodySettings s;
+    s.mass = std::max(rb.mass, 1e-6f);
+    s.drag = std::max(rb.drag, 0.0f);
+    s.angularDrag = std::max(rb.angularDrag, 0.0f);
+    s.useGravity = rb.useGravity;
+    s.isKinematic = rb.isKinematic;
+    s.ccd = rb.collisionDetectionMode;
+    s.constraints = rb.constraints;
+    s.dt = Time::fixedDeltaTime;
+    return s;
+}
+
+// Whether a box still has the fields, layer and transform version its last sync saw.
+template <class BoxWatch>
+bool Unchanged(const BoxWatch& w) {
+    if (!w.collider || w.gameObject->layer != w.layer || w.transform->WorldVersion() != w.version) {
+        return false;
+    }
+    const auto& box = static_cast<const BoxCollider&>(*w.collider);
+    const float* v = w.values;
+    // All compared at once: nearly always all equal, so one branch serves better than seven.
+    return (box.isTrigger == w.isTrigger) & (box.center.x == v[0]) & (box.center.y == v[1]) &
+           (box.center.z == v[2]) & (box.size.x == v[3]) & (box.size.y == v[4]) & (box.size.z == v[5]);
 }
 
 bool NearlySame(const Pose& a, const Pose& b) {
@@ -349,16 +376,19 @@ void SceneImpl::Register(Collider& c) {
     ColliderEntry& e = *owned;
     e.collider = &c;
     e.transform = c.transform();
+    e.gameObject = c.gameObject();
     e.scene = this;
     e.id = nextId_++;
     e.slot = colliders_.size();
     e.params = ReadParams(c);
     e.desc = Describe(c);
     e.CacheSizes();
-    e.layer = c.gameObject()->layer;
+    e.layer = e.gameObject->layer;
     e.version = e.transform->WorldVersion();
     c.entry_ = &e;
     colliders_.push_back(std::move(owned));
+    watch_.emplace_back();
+    Watch(e);
     BuildShape(e);
     Place(e);
     fresh_.emplace_back(&c);
@@ -377,8 +407,10 @@ void SceneImpl::Unregister(Collider& c) {
     if (slot + 1 != colliders_.size()) {
         colliders_[slot] = std::move(colliders_.back());
         colliders_[slot]->slot = slot;
+        watch_[slot] = watch_.back();
     }
     colliders_.pop_back();
+    watch_.pop_back();
     if (c.IsDestroying()) {
         ForgetIgnoredPairs(c);
     }
@@ -595,16 +627,7 @@ void SceneImpl::ApplyMotion(BodyEntry& b) {
 }
 
 void SceneImpl::ApplySettings(BodyEntry& b, bool force) {
-    const Rigidbody& rb = *b.rb;
-    BodySettings s;
-    s.mass = std::max(rb.mass, 1e-6f);
-    s.drag = std::max(rb.drag, 0.0f);
-    s.angularDrag = std::max(rb.angularDrag, 0.0f);
-    s.useGravity = rb.useGravity;
-    s.isKinematic = rb.isKinematic;
-    s.ccd = rb.collisionDetectionMode;
-    s.constraints = rb.constraints;
-    s.dt = Time::fixedDeltaTime;
+    const BodySettings s = ReadSettings(*b.rb);
     if (!force && s == b.applied) {
         return;
     }
@@ -643,8 +666,28 @@ void SceneImpl::OnBodyMoved(BodyEntry& b) {
     b.version = b.transform->WorldVersion();
 }
 
+void SceneImpl::Watch(const ColliderEntry& e) {
+    BoxWatch& w = watch_[e.slot];
+    if (e.collider->kind() != Collider::Kind::Box) {
+        w = BoxWatch{};
+        return;
+    }
+    w.collider = e.collider;
+    w.transform = e.transform;
+    w.gameObject = e.gameObject;
+    w.version = e.version;
+    w.layer = e.layer;
+    w.isTrigger = e.params.isTrigger;
+    std::copy(e.params.values, e.params.values + 6, w.values);
+}
+
 void SceneImpl::SyncCollider(ColliderEntry& e) {
-    if (const int layer = e.collider->gameObject()->layer; layer != e.layer) {
+    SyncColliderFields(e);
+    Watch(e);
+}
+
+void SceneImpl::SyncColliderFields(ColliderEntry& e) {
+    if (const int layer = e.gameObject->layer; layer != e.layer) {
         e.layer = layer;
         if (e.standalone) {
             e.own.layer = layer;
@@ -699,26 +742,46 @@ void SceneImpl::SyncFresh() {
 
 void SceneImpl::Sync() {
     fresh_.clear();
-    for (size_t i = 0; i < bodies_.size(); ++i) {
+    // Every body is looked at too, its entry, fields and transform fetched a few ahead.
+    const size_t bodyCount = bodies_.size();
+    for (size_t i = 0; i < bodyCount; ++i) {
+        if (i + 8 < bodyCount) {
+            const char* entry = reinterpret_cast<const char*>(bodies_[i + 8].get());
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + 64);
+        }
+        if (i + 4 < bodyCount) {
+            const BodyEntry& ahead = *bodies_[i + 4];
+            __builtin_prefetch(&ahead.rb->mass);
+            __builtin_prefetch(&ahead.rb->constraints);
+            const char* transform = reinterpret_cast<const char*>(ahead.transform);
+            __builtin_prefetch(transform + sizeof(Transform) - sizeof(uint64_t));
+        }
         BodyEntry& b = *bodies_[i];
-        ApplySettings(b, false);
+        if (!(ReadSettings(*b.rb) == b.applied)) {
+            ApplySettings(b, false);
+        }
         if (b.transform->WorldVersion() != b.version) {
             OnBodyMoved(b);
         }
     }
-    // Every collider is looked at: fetch a few ahead, their objects sit all over the heap.
+    // Every collider is looked at: the watch streams, and the objects it points to, all over the
+    // heap, are fetched a few ahead. A transform's version is its last field.
     const size_t count = colliders_.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + 16 < count) {
-            __builtin_prefetch(colliders_[i + 16].get());
+            const BoxWatch& ahead = watch_[i + 16];
+            if (ahead.collider) {
+                const auto* box = static_cast<const BoxCollider*>(ahead.collider);
+                __builtin_prefetch(&box->center);
+                __builtin_prefetch(&box->size);
+                const char* transform = reinterpret_cast<const char*>(ahead.transform);
+                __builtin_prefetch(transform + sizeof(Transform) - sizeof(uint64_t));
+                __builtin_prefetch(&ahead.gameObject->layer);
+            }
         }
-        if (i + 8 < count) {
-            const ColliderEntry& ahead = *colliders_[i + 8];
-            __builtin_prefetch(ahead.collider);
-            __builtin_prefetch(ahead.transform);
-        }
-        if (i + 4 < count) {
-            __builtin_prefetch(colliders_[i + 4]->collider->gameObject());
+        if (Unchanged(watch_[i])) {
+            continue;
         }
         SyncCollider(*colliders_[i]);
     }

@@ -68,10 +68,12 @@ struct MeshData {
 };
 
 struct ColliderEntry {
-    // What every sync reads first.
+    // What every sync reads, together at the front: a step looks at every collider.
     Collider* collider = nullptr;
     Transform* transform = nullptr;
+    GameObject* gameObject = nullptr;
     uint64_t version = 0;
+    int layer = 0; // as of the last sync: what the simulation filters by
     ColliderParams params;
     // What ray casts read first, together with the collider's own Bullet object: one allocation.
     Collider::Kind kind = Collider::Kind::Box;
@@ -82,7 +84,6 @@ struct ColliderEntry {
     btCollisionObject ownCo;           // its own object, when not part of a body (standalone)
     PhysObject own;
     bool standalone = false;
-    int layer = 0; // as of the last sync: what the simulation filters by
 
     uint32_t id = 0;
     size_t slot = 0;
@@ -120,8 +121,11 @@ struct BodySettings {
 };
 
 struct BodyEntry {
+    // What every sync reads, together at the front.
     Rigidbody* rb = nullptr;
     Transform* transform = nullptr;
+    uint64_t version = 0;
+    BodySettings applied;
     size_t slot = 0;
     PhysObject object;
     std::unique_ptr<btRigidBody> bt;
@@ -131,10 +135,8 @@ struct BodyEntry {
     std::vector<ColliderEntry*> excluded; // solids that cannot move with it (concave meshes on a dynamic body)
     std::vector<ColliderEntry*> triggers; // their own objects, following the body
     glm::vec3 com{0.0f};                  // centre of mass in the object's unscaled frame
-    BodySettings applied;
     bool inWorld = false;
     bool wasActive = true;
-    uint64_t version = 0;
     glm::vec3 preStepVelocity{0.0f};
 
     bool dynamic() const { return !applied.isKinematic; }
@@ -259,7 +261,10 @@ private:
     void ApplySettings(BodyEntry& b, bool force);
     void ApplyMotion(BodyEntry& b);
     void OnBodyMoved(BodyEntry& b);
+    // Hands one collider's moves and edits to the simulation, then notes what it synced.
     void SyncCollider(ColliderEntry& e);
+    void SyncColliderFields(ColliderEntry& e);
+    void Watch(const ColliderEntry& e);
     bool WriteBack(); // true while any body is awake
     std::vector<PendingEvent> GatherEvents();
     void RaisePairExits(uint32_t colliderId, const Collider& leaving, GameObject* leavingBody);
@@ -307,6 +312,19 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    // What the last sync of each box collider saw, by slot and packed, so that the look at every
+    // collider at every step streams through memory instead of visiting each entry: a box whose
+    // layer, transform version and fields still match needs no sync. Other kinds always sync.
+    struct BoxWatch {
+        const Collider* collider = nullptr; // null: not a box
+        const Transform* transform = nullptr;
+        const GameObject* gameObject = nullptr;
+        uint64_t version = 0;
+        int layer = 0;
+        bool isTrigger = false;
+        float values[6] = {};
+    };
+    std::vector<BoxWatch> watch_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     uint32_t nextId_ = 1;
     uint32_t ignore_[32] = {};
