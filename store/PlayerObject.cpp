@@ -5,9 +5,6 @@
 //   ChangeFloorsDesignerTool, DestroyWallsDesignerTool): each fills its test in
 //   PlayerObject::ToolKinds() from its own file; the tool properties and ShowDefaultDesignerTool
 //   find nothing until then.
-// - The aspect-ratio event list: once it exists it is authored as `aspectRatioEvent` and invoked
-//   with the main camera in OnPostInitialized; it calls SetDefaultToolsPosition or
-//   SetIPadToolsPosition (both bindable from the scene meanwhile).
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +14,7 @@
 
 #include "core/GameManager.h"
 #include "core/Utils.h"
+#include "core/behaviours/screen/AspectRatioEvent.h"
 #include "core/sound/SoundEngine.h"
 #include "designer/DesignerTool.h"
 #include "engine/content/Registration.h"
@@ -25,6 +23,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "engine/render/VirtualCamera.h"
 #include "store/PlayerInputSystem.h"
 
@@ -56,6 +55,7 @@ const auto registration =
         .Field("cleaningPistolDefaultRotationDuration", &PlayerObject::cleaningPistolDefaultRotationDuration)
         .Field("moveSpeed", &PlayerObject::moveSpeed)
         .Field("fasterMovementMultiplier", &PlayerObject::fasterMovementMultiplier)
+        .Field("aspectRatioEvent", &PlayerObject::aspectRatioEvent)
         .Method("SetDefaultToolsPosition", &PlayerObject::SetDefaultToolsPosition)
         .Method("SetIPadToolsPosition", &PlayerObject::SetIPadToolsPosition)
         .Method("SetCameraActive", &PlayerObject::SetCameraActive)
@@ -126,7 +126,10 @@ void PlayerObject::OnDestroy() {
 }
 
 void PlayerObject::OnPostInitialized() {
-    // The aspect-ratio events pick the tools' position here once they exist (see the seams).
+    // The authored ranges call SetDefaultToolsPosition or SetIPadToolsPosition.
+    if (AspectRatioEvent* events = aspectRatioEvent.Get()) {
+        events->InvokeProperAspectRatioData(engine::Camera::main());
+    }
 }
 
 void PlayerObject::Update() {

@@ -20,6 +20,7 @@ class VirtualCamera;
 
 namespace shopfloor {
 
+class AspectRatioEvent;
 class DesignerTool;
 
 // The player's body in the store: a character controller that walks by the movement input,
@@ -61,6 +62,8 @@ public:
     glm::vec3 cleaningPistolDefaultRotation{0.0f};
     glm::vec3 cleaningPistolDefaultMaxRotation{0.0f};
     float cleaningPistolDefaultRotationDuration = 0.1f;
+    // Picks the tools' position for the screen's shape once the game has started.
+    engine::Handle<AspectRatioEvent> aspectRatioEvent;
 
     // ---- State ------------------------------------------------------------------------------
     engine::Handle<engine::VirtualCamera> vcCamera;
