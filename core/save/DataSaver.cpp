@@ -867,92 +867,85 @@ bool DataSaver::LiveListsMaySave(const char* what) {
     return worldBuilt_;
 }
 
-void DataSaver::SaveCardboxes(const std::vector<CardboxDatabox>& cardboxes, bool force) {
-    if (!LiveListsMaySave("cardboxes")) {
+template <class R>
+void DataSaver::SaveList(const char* what, ListTable list, const std::vector<R>& records, CountWrite countWrite,
+                         bool force) {
+    if (!LiveListsMaySave(what)) {
         return;
     }
-    data.RemoveEntry(cardboxTable, cardboxTable);
-    data.Add(cardboxTable, cardboxTable, cardboxNumberKey, static_cast<int32_t>(cardboxes.size()));
-    for (size_t i = 0; i < cardboxes.size(); ++i) {
-        data.Add(cardboxTable, cardboxTable, cardboxKEy + std::to_string(i), engine::ToRecord(cardboxes[i]));
+    data.RemoveEntry(list.table, list.listEntry);
+    const auto number = static_cast<int32_t>(records.size());
+    switch (countWrite) {
+    case CountWrite::Add:
+        data.Add(list.table, list.table, list.countKey, number);
+        break;
+    case CountWrite::SetOrReport:
+        if (!data.Set(list.table, list.table, list.countKey, number)) {
+            ReportMissing(list.table, list.table, list.countKey);
+        }
+        break;
+    case CountWrite::SetOrAdd:
+        if (!data.Set(list.table, list.table, list.countKey, number)) {
+            data.Add(list.table, list.table, list.countKey, number);
+        }
+        break;
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        data.Add(list.table, list.listEntry, list.prefix + std::to_string(i), engine::ToRecord(records[i]));
     }
     SaveOrMark(force);
+}
+
+template <class R>
+std::vector<R> DataSaver::ListToLoad(ListTable list, ListReports reports) {
+    std::vector<R> records;
+    const int32_t* count = data.Get<int32_t>(list.table, list.table, list.countKey);
+    if (!count) {
+        if (reports.missingCount) {
+            ReportMissing(list.table, list.table, list.countKey);
+        }
+        return records;
+    }
+    for (int i = 0; i < *count; ++i) {
+        const std::string key = list.prefix + std::to_string(i);
+        if (auto record = RecordAt<R>(data, list.table, list.listEntry, key)) {
+            records.push_back(std::move(*record));
+        } else if (reports.missingRecord) {
+            ReportMissing(list.table, list.listEntry, key);
+        }
+    }
+    return records;
+}
+
+// The cardbox records share the entry of their count, so clearing the list clears the count too.
+void DataSaver::SaveCardboxes(const std::vector<CardboxDatabox>& cardboxes, bool force) {
+    SaveList("cardboxes", {cardboxTable, cardboxNumberKey, cardboxTable, cardboxKEy}, cardboxes, CountWrite::Add,
+             force);
 }
 
 std::vector<CardboxDatabox> DataSaver::LoadCardboxes() {
-    std::vector<CardboxDatabox> boxes;
-    const int32_t* count = data.Get<int32_t>(cardboxTable, cardboxTable, cardboxNumberKey);
-    if (!count) {
-        ReportMissing(cardboxTable, cardboxTable, cardboxNumberKey);
-        return boxes;
-    }
-    for (int i = 0; i < *count; ++i) {
-        if (auto box = RecordAt<CardboxDatabox>(data, cardboxTable, cardboxTable, cardboxKEy + std::to_string(i))) {
-            boxes.push_back(*box);
-        } else {
-            ReportMissing(cardboxTable, cardboxTable, cardboxKEy + std::to_string(i));
-        }
-    }
-    return boxes;
+    return ListToLoad<CardboxDatabox>({cardboxTable, cardboxNumberKey, cardboxTable, cardboxKEy}, {true, true});
 }
 
 void DataSaver::SaveOrders(const std::vector<CartEntryRecord>& entries, bool force) {
-    if (!LiveListsMaySave("orders")) {
-        return;
-    }
-    data.RemoveEntry(ordersTable, ordersListEntry);
-    if (!data.Set(ordersTable, ordersTable, currentOrdersKey, static_cast<int32_t>(entries.size()))) {
-        ReportMissing(ordersTable, ordersTable, currentOrdersKey);
-    }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        data.Add(ordersTable, ordersListEntry, orderKey + std::to_string(i), engine::ToRecord(entries[i]));
-    }
-    SaveOrMark(force);
+    SaveList("orders", {ordersTable, currentOrdersKey, ordersListEntry, orderKey}, entries, CountWrite::SetOrReport,
+             force);
 }
 
 std::vector<CartEntryRecord> DataSaver::LoadOrders() {
-    std::vector<CartEntryRecord> orders;
-    const int32_t* count = data.Get<int32_t>(ordersTable, ordersTable, currentOrdersKey);
-    if (!count) {
-        ReportMissing(ordersTable, ordersTable, currentOrdersKey);
-        return orders;
-    }
-    for (int i = 0; i < *count; ++i) {
-        if (auto entry = RecordAt<CartEntryRecord>(data, ordersTable, ordersListEntry, orderKey + std::to_string(i))) {
-            orders.push_back(*entry);
-        } else {
-            ReportMissing(ordersTable, ordersListEntry, orderKey + std::to_string(i));
-        }
-    }
-    return orders;
+    return ListToLoad<CartEntryRecord>({ordersTable, currentOrdersKey, ordersListEntry, orderKey}, {true, true});
 }
 
 void DataSaver::SaveActiveStoreServices(const std::vector<ActiveStoreServiceDatabox>& records, bool force) {
-    if (!LiveListsMaySave("active store services")) {
-        return;
-    }
-    data.RemoveEntry(storeServicesTable, activeStoreServicesListEntry);
-    const auto number = static_cast<int32_t>(records.size());
-    if (!data.Set(storeServicesTable, storeServicesTable, activeStoreServicesNumberKey, number)) {
-        data.Add(storeServicesTable, storeServicesTable, activeStoreServicesNumberKey, number);
-    }
-    for (size_t i = 0; i < records.size(); ++i) {
-        data.Add(storeServicesTable, activeStoreServicesListEntry, activeStoreServiceKey + std::to_string(i),
-                 engine::ToRecord(records[i]));
-    }
-    SaveOrMark(force);
+    SaveList("active store services",
+             {storeServicesTable, activeStoreServicesNumberKey, activeStoreServicesListEntry, activeStoreServiceKey},
+             records, CountWrite::SetOrAdd, force);
 }
 
 std::vector<ActiveStoreServiceDatabox> DataSaver::LoadActiveStoreServices() {
-    std::vector<ActiveStoreServiceDatabox> services;
-    const int32_t* count = data.Get<int32_t>(storeServicesTable, storeServicesTable, activeStoreServicesNumberKey);
-    for (int i = 0; count && i < *count; ++i) {
-        if (auto record = RecordAt<ActiveStoreServiceDatabox>(data, storeServicesTable, activeStoreServicesListEntry,
-                                                              activeStoreServiceKey + std::to_string(i))) {
-            services.push_back(std::move(*record));
-        }
-    }
-    return services;
+    return ListToLoad<ActiveStoreServiceDatabox>(
+        {storeServicesTable, activeStoreServicesNumberKey, activeStoreServicesListEntry, activeStoreServiceKey},
+        {false, false});
 }
 
 // ---- Warehouse ------------------------------------------------------------------------------

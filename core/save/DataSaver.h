@@ -316,7 +316,28 @@ private:
     bool RemoveSlotted(SlotTable slots, int furnitureId, const Renumber& renumber);
     template <class R>
     std::vector<R> SlottedToLoad(SlotTable slots, bool countRequired);
+    // A rewritten list: its count sits in the entry named after the table, its records (keyed
+    // prefix + position) in listEntry, which may be that same entry.
+    struct ListTable {
+        const std::string& table;
+        const std::string& countKey;
+        const std::string& listEntry;
+        const std::string& prefix;
+    };
+    // How a save puts the count back: added afresh (its entry was just cleared), set with a
+    // report when it is missing, or set and added when it is missing.
+    enum class CountWrite { Add, SetOrReport, SetOrAdd };
+    // Whether a load reports a missing count or a missing record; unreported ones are skipped.
+    struct ListReports {
+        bool missingCount;
+        bool missingRecord;
+    };
+
     bool LiveListsMaySave(const char* what);
+    template <class R>
+    void SaveList(const char* what, ListTable list, const std::vector<R>& records, CountWrite countWrite, bool force);
+    template <class R>
+    std::vector<R> ListToLoad(ListTable list, ListReports reports);
     std::vector<WarehouseProductDatabox> GetWarehouseLines(const std::string& entry);
     void AddWarehouseLine(const std::string& entry, const std::string& prefix, int id, int count);
     void RemoveWarehouseLine(const std::string& entry, const std::string& prefix, int id, int count);
