@@ -1,9 +1,9 @@
 #include "core/ui/hud/CurrencyCounters.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
+#include "core/Money.h"
 #include "core/PlayerManager.h"
 #include "core/save/SaveRecords.h"
 #include "engine/content/Registration.h"
@@ -25,67 +25,9 @@ const auto registration = engine::RegisterComponent<CurrencyCounters>("CurrencyC
                               .Method("UpdatePremium", &CurrencyCounters::UpdatePremium)
                               .Method("ShowDollarsChange", &CurrencyCounters::ShowDollarsChange);
 
-// The value rounded to `decimals` places, halves away from zero, on the shortest decimal text
-// that reads back as the same float (so 2.675f, written 2.675, gives 2.68). With trimZeros the
-// trailing zeros of the fraction go, and the point with them.
-std::string FormatDecimal(float value, int decimals, bool trimZeros) {
-    if (std::isnan(value)) {
-        return "NaN";
-    }
-    if (std::isinf(value)) {
-        return value > 0.0f ? "Infinity" : "-Infinity";
-    }
-    char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    std::string text(buf, result.ptr);
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) {
-        text.erase(0, 1);
-    }
-    const size_t point = text.find('.');
-    std::string whole = point == std::string::npos ? text : text.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : text.substr(point + 1);
-    const bool roundUp = static_cast<int>(fraction.size()) > decimals && fraction[static_cast<size_t>(decimals)] >= '5';
-    fraction.resize(static_cast<size_t>(decimals), '0');
-    if (roundUp) {
-        std::string digits = whole + fraction;
-        int i = static_cast<int>(digits.size()) - 1;
-        for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i) {
-            digits[static_cast<size_t>(i)] = '0';
-        }
-        if (i >= 0) {
-            ++digits[static_cast<size_t>(i)];
-        } else {
-            digits.insert(digits.begin(), '1');
-        }
-        whole = digits.substr(0, digits.size() - fraction.size());
-        fraction = digits.substr(digits.size() - fraction.size());
-    }
-    if (trimZeros) {
-        while (!fraction.empty() && fraction.back() == '0') {
-            fraction.pop_back();
-        }
-    }
-    const bool zero = whole.find_first_not_of('0') == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
-    std::string out = negative && !zero ? "-" : "";
-    out += whole;
-    if (!fraction.empty()) {
-        out += '.';
-        out += fraction;
-    }
-    return out;
-}
-
 std::string TwoDigits(int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 } // namespace
-
-std::string CurrencyCounters::FormatDollars(float value) { return FormatDecimal(value, 2, false); }
-
-std::string CurrencyCounters::FormatDollarsChange(float value) {
-    const std::string text = FormatDecimal(value, 2, true);
-    return value > 0.0f ? "+" + text : text;
-}
 
 std::string CurrencyCounters::FormatBonusTime(double seconds) {
     const auto total = static_cast<int64_t>(std::isfinite(seconds) && seconds > 0.0 ? std::floor(seconds) : 0.0);
@@ -147,7 +89,7 @@ void CurrencyCounters::Update() {
 
 void CurrencyCounters::UpdateDollars(float value) {
     if (engine::ui::Text* text = Dollars.Get()) {
-        text->text = FormatDollars(value);
+        text->text = Money::FormatCents(value);
     }
 }
 
@@ -167,7 +109,7 @@ void CurrencyCounters::ShowDollarsChange(float value) {
         return;
     }
     popup->color.a = 1.0f;
-    popup->text = FormatDollarsChange(value);
+    popup->text = Money::FormatChange(value);
     hideTweener.Kill();
     hideTweener = engine::ui::Fade(popup, 0.0f, ChangeFadeSeconds).SetDelay(ChangeShownSeconds);
 }

@@ -42,10 +42,6 @@ public:
     // The pop-up of a signed money change; 0 shows nothing.
     void ShowDollarsChange(float value);
 
-    // "0.00": two decimals, halves away from zero, no grouping (7.5 gives "7.50").
-    static std::string FormatDollars(float value);
-    // "0.##" with a "+" before a gain (12.5 gives "+12.5", -3.25 gives "-3.25").
-    static std::string FormatDollarsChange(float value);
     // The remaining bonus time: "mm:ss", or "h:mm:ss" from one hour on; never below zero.
     static std::string FormatBonusTime(double seconds);
     // "+{percent}% | {time}": the percentage cut to a whole number (12.9 gives 12).

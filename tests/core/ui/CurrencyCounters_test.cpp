@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/PlayerManager.h"
+#include "core/Money.h"
 #include "core/ui/hud/CurrencyCounters.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -24,8 +25,8 @@ TEST(CurrencyFormatTest, BalancesShowTwoDecimalsAndChangesUpToTwo) {
         {19.99f, "19.99", "+19.99"},  {0.1f, "0.10", "+0.1"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CurrencyCounters::FormatDollars(c.value), c.balance) << c.value;
-        EXPECT_EQ(CurrencyCounters::FormatDollarsChange(c.value), c.change) << c.value;
+        EXPECT_EQ(Money::FormatCents(c.value), c.balance) << c.value;
+        EXPECT_EQ(Money::FormatChange(c.value), c.change) << c.value;
     }
 }
 
