@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DueSteps.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
@@ -109,15 +110,7 @@ void CloudStore::Synchronize(std::function<void(bool)> callback) {
 }
 
 void CloudStore::Tick() {
-    std::vector<Pending> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (Time::frameCount >= it->dueFrame) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<Pending> due = TakeDueSteps(pending_, Time::frameCount);
     for (Pending& p : due) {
         if (p.success) {
             LoadFolder();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Time.h"
+#include "engine/platform/DueSteps.h"
 
 namespace engine {
 namespace {
@@ -86,15 +87,7 @@ std::shared_ptr<const ReviewLaunchOperation> ReviewFlow::LaunchReviewFlow(const 
 }
 
 void ReviewFlow::Tick() {
-    std::vector<Step> due;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        if (Time::frameCount >= it->dueFrame) {
-            due.push_back(std::move(*it));
-            it = pending_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<Step> due = TakeDueSteps(pending_, Time::frameCount);
     for (Step& p : due) {
         p.operation->error_ = p.error;
         p.operation->done_ = true;
