@@ -29,14 +29,11 @@
 #include "engine/input/InputUiBridge.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "services/nimbet/Nimbet.h"
-#include "services/nimbet/NimbetAdsManager.h"
-#include "services/outside/AnalyticsService.h"
-#include "services/outside/ConsentPlatform.h"
 #include "store/InteractionSystem.h"
 #include "store/GrabbedObject.h"
 #include "store/Interactable.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/OutsideServices.h"
 
 namespace {
 
@@ -108,18 +105,12 @@ public:
     }
     void TearDown() override {
         world.reset();
-        ResetServices();
+        shopfloor::testing::ResetOutsideServices();
         folders.reset();
-    }
-    static void ResetServices() {
-        shopfloor::services::ConsentPlatform::Reset();
-        shopfloor::services::AnalyticsService::Reset();
-        nimbet::Nimbet::Reset();
-        nimbet::NimbetAdsManager::Reset();
     }
     void Launch(const char* script) {
         world.reset();
-        ResetServices();
+        shopfloor::testing::ResetOutsideServices();
         engine::Time::Reset();
         world = std::make_unique<engine::World>();
         engine::InputUiBridge::Of(*world);

@@ -17,11 +17,8 @@
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/EventSystem.h"
-#include "services/nimbet/Nimbet.h"
-#include "services/nimbet/NimbetAdsManager.h"
-#include "services/outside/AnalyticsService.h"
-#include "services/outside/ConsentPlatform.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/OutsideServices.h"
 
 namespace {
 
@@ -42,21 +39,15 @@ public:
 
     void TearDown() override {
         world.reset();
-        ResetServices();
+        shopfloor::testing::ResetOutsideServices();
         folders.reset();
     }
 
-    static void ResetServices() {
-        shopfloor::services::ConsentPlatform::Reset();
-        shopfloor::services::AnalyticsService::Reset();
-        nimbet::Nimbet::Reset();
-        nimbet::NimbetAdsManager::Reset();
-    }
 
     // A start of the executable: a new world over the same data folder, the start scene loaded.
     void Launch() {
         world.reset();
-        ResetServices();
+        shopfloor::testing::ResetOutsideServices();
         engine::Time::Reset();
         world = std::make_unique<engine::World>();
         ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
