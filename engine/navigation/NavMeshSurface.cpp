@@ -1,8 +1,5 @@
 #include "engine/navigation/NavMeshSurface.h"
 
-#include <chrono>
-#include <cstdio>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/StaticGeometry.h"
@@ -21,7 +18,6 @@ int NavMeshSurface::tileCount() const { return mesh_ ? mesh_->tileCount() : 0; }
 int NavMeshSurface::polygonCount() const { return mesh_ ? mesh_->polygonCount() : 0; }
 
 bool NavMeshSurface::BuildNavMesh() {
-    const auto started = std::chrono::steady_clock::now();
     World& world = *gameObject()->world();
     nav::NavigationService& service = nav::NavigationService::Of(world);
 
@@ -83,11 +79,10 @@ bool NavMeshSurface::BuildNavMesh() {
     }
     service.OnMeshReplaced();
 
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    char took[32];
-    std::snprintf(took, sizeof took, "%.1f", ms);
+    // No build time here: the log of a scripted run must read the same on every run (the benches
+    // time the build).
     Log::Info("Navigation surface '" + name() + "' built: " + std::to_string(tileCount()) + " tiles, " +
-              std::to_string(polygonCount()) + " polygons in " + took + " ms");
+              std::to_string(polygonCount()) + " polygons");
     return true;
 }
 
