@@ -838,9 +838,13 @@ std::vector<R> DataSaver::SlottedToLoad(SlotTable slots, bool countRequired) {
         return records;
     }
     for (int slot = 0; slot < *count; ++slot) {
-        // A slot left free by a removal is skipped.
+        // A slot without its record (a count ahead of its records, or a gap a removal left) is
+        // skipped: the other pieces still load.
         if (auto record = RecordAt<R>(data, slots.table, slots.table, slots.prefix + std::to_string(slot))) {
             records.push_back(std::move(*record));
+        } else {
+            engine::Log::Warning("DATA SAVER : " + slots.table + " holds no record in slot " + std::to_string(slot) +
+                                 "; skipped");
         }
     }
     return records;

@@ -51,9 +51,12 @@ public:
     // Start-up as the game manager runs it: synchronise (or not), then load.
     void Load() {
         bool initialized = false;
-        saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
+        // The listener goes once it has heard: a later load must not write to this frame.
+        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
         saver->StartLoad();
-        ASSERT_TRUE(world->StepUntil([&] { return initialized; }, 2000, 0.02f));
+        const bool heard = world->StepUntil([&] { return initialized; }, 2000, 0.02f);
+        saver->e_OnCloudSaveInitialized.Remove(token);
+        ASSERT_TRUE(heard);
         saver->LoadData(false);
     }
 

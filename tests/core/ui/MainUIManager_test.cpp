@@ -40,9 +40,11 @@ TEST(ComputerPageTest, ShowComputerScreenReadsTheStepFromTheSave) {
         engine::World world;
         auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
         bool cloudReady = false;
-        saver->e_OnCloudSaveInitialized.Add([&](bool) { cloudReady = true; });
+        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { cloudReady = true; });
         saver->StartLoad();
-        ASSERT_TRUE(world.StepUntil([&] { return cloudReady; }, 2000, 0.02f));
+        const bool heard = world.StepUntil([&] { return cloudReady; }, 2000, 0.02f);
+        saver->e_OnCloudSaveInitialized.Remove(token);
+        ASSERT_TRUE(heard);
         saver->LoadData(false); // the shipped first save: tutorial step 0
         auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
         const struct {
@@ -161,7 +163,6 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         {"TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
         {"WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
         {"NextDeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
-        {"FurnitureManager", [](MainUIManager& m) { m.ShowSellFurnitureCardboxDialog(nullptr); }},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
@@ -193,6 +194,7 @@ TEST(MainUIManagerSeamTest, AnOperationWithoutItsScreenNamesTheMissingField) {
         {"no ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
         {"no StoreLevel", [](MainUIManager& m) { m.UpdateStoreLevel(2, 0.5f); }},
         {"no AcceptOrRejectDialog", [](MainUIManager& m) { m.ShowSellFurnitureCardboxQuestion("a", 1.0f, 75, {}); }},
+        {"without a furniture box item", [](MainUIManager& m) { m.ShowSellFurnitureCardboxDialog(nullptr); }},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
