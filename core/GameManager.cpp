@@ -7,11 +7,13 @@
 #include <functional>
 
 #include "core/save/DataSaver.h"
+#include "core/FurnitureManager.h"
 #include "core/GameDataSO.h"
 #include "core/GameTimeManager.h"
 #include "core/PlayerManager.h"
 #include "core/LocalizationManager.h"
 #include "core/RateMyApp.h"
+#include "core/catalogue/FurnitureData.h"
 #include "core/catalogue/ProductManager.h"
 #include "core/sound/SoundEngine.h"
 #include "core/ui/hud/CurrencyCounters.h"
@@ -34,14 +36,14 @@
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/NimbetAdsManager.h"
 #include "store/InteractionSystem.h"
+#include "store/layout/Environment.h"
+#include "store/layout/Store.h"
 #include "tutorial/QuestsManager.h"
 #include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialManager.h"
 
 // Seams: where the manager calls classes a later part of the game brings. Each call site keeps a
 // word or two; this list says what goes there.
-// - FurnitureManager: Init() ahead of the designer jobs at world-build step 0;
-//   SpawnInitialFurniture() at step 13 (the saved shelves, decorations and other furniture).
 // - ShopScreen, the computer's catalogue pages: step 2 InitStoreProducts(all products), 3
 //   InitFurnitureProducts(FurnitureManager.AllFurnitureData), 4 InitDecorationsProducts(
 //   FurnitureManager.AllDecorationData), 5 InitLicesnes(ProductManager.LicensedProducts), 6
@@ -51,11 +53,6 @@
 //   FurnitureManager.AllDecorationData); step 20 InitServices(the services visible in the list).
 // - ClientManager: Init() at step 11; its OnClientFinished subscribed to OnClientLeft in Start;
 //   HasShopingClients().
-// - Store (on the environment): UpdateSize(true, false) at step 12; its navigation surface built
-//   at run time at step 21; `opened` in StoreStatusHintKey.
-// - Environment: LoadCardboxes() at step 14; SaveData(false) in SaveOnExit;
-//   AreMoreProductsToCheckout() in StoreStatusHintKey; SpawnSingleCardbox(
-//   FurnitureManager.AllFurnitureData[ind]) in SpawnTestFurnitureBox.
 // - OrdersManager: InitOrders() at step 15; SaveData(true) in SaveOnExit, whose forced save then
 //   writes the file in place of DataSaver's SaveData there; UpdateOrders(seconds) in
 //   UpdateTimePassed (nothing else advances while the game is away); SpeedUpCurrentOrder() for
@@ -124,6 +121,15 @@ DataSaver* Saver(const char* operation) {
         engine::Log::Error(std::string("GameManager.") + operation + ": no DataSaver");
     }
     return saver;
+}
+
+Store* EnvironmentStore(const char* operation) {
+    Environment* env = Environment::Instance();
+    Store* store = env ? env->Store.Get() : nullptr;
+    if (!store) {
+        engine::Log::Error(std::string("GameManager.") + operation + ": no Environment with a Store");
+    }
+    return store;
 }
 
 } // namespace
@@ -294,7 +300,12 @@ engine::Routine GameManager::InitData() {
 void GameManager::RunInitStep(int step) {
     switch (step) {
     case 0:
-        // Seam: FurnitureManager first.
+        // The furniture takes its licences before the designer jobs read the catalogue.
+        if (FurnitureManager* furniture = FurnitureManager::Instance()) {
+            furniture->Init();
+        } else {
+            engine::Log::Error("GameManager: no FurnitureManager to start");
+        }
         if (DesignerJobManager* designer = DesignerJobManager::Instance()) {
             designer->Init();
         } else {
@@ -321,11 +332,24 @@ void GameManager::RunInitStep(int step) {
         break;
     case 11: // Seam: ClientManager.
         break;
-    case 12: // Seam: Store.
+    case 12:
+        if (Store* store = EnvironmentStore("InitData")) {
+            store->UpdateSize(true, false);
+        }
         break;
-    case 13: // Seam: FurnitureManager.
+    case 13:
+        if (FurnitureManager* furniture = FurnitureManager::Instance()) {
+            furniture->SpawnInitialFurniture();
+        } else {
+            engine::Log::Error("GameManager: no FurnitureManager to restore the furniture");
+        }
         break;
-    case 14: // Seam: Environment.
+    case 14:
+        if (Environment* env = Environment::Instance()) {
+            env->LoadCardboxes();
+        } else {
+            engine::Log::Error("GameManager: no Environment to restore the cardboxes");
+        }
         break;
     case 15: // Seam: OrdersManager.
         break;
@@ -345,7 +369,10 @@ void GameManager::RunInitStep(int step) {
         break;
     case 20: // Seam: ShopScreen.
         break;
-    case 21: // Seam: Store (its navigation surface).
+    case 21:
+        if (Store* store = EnvironmentStore("InitData")) {
+            store->UpdateNavmesh();
+        }
         break;
     case 22:
         Initialized.Raise();
@@ -441,7 +468,10 @@ void GameManager::SaveOnExit() {
     if (GameTimeManager* clock = GameTimeManager::Instance()) {
         clock->SaveData(false);
     }
-    // Seam: Environment, OrdersManager. DataSaver keeps their lists out until the world is built.
+    // Seam: OrdersManager. DataSaver keeps their lists out until the world is built.
+    if (Environment* env = Environment::Instance()) {
+        env->SaveData(false);
+    }
     saver->SaveData();
 }
 
@@ -934,8 +964,8 @@ std::optional<std::string> GameManager::StoreStatusHintKey(bool openShopInfo) co
     if (clock && clock->CurrentDayState() == DayStateType::Night) {
         return "HINT_NO_NEW_CUSTOMERS";
     }
-    // Seam: Store; closed until then.
-    const bool storeOpened = false;
+    Environment* env = Environment::Instance();
+    const bool storeOpened = env && env->Store && env->Store->opened;
     if (!storeOpened) {
         DataSaver* saver = DataSaver::Instance();
         if (!saver || saver->GetTutorialStep() < 10) {
@@ -943,8 +973,7 @@ std::optional<std::string> GameManager::StoreStatusHintKey(bool openShopInfo) co
         }
         return "HINT_STORE_CLOSED";
     }
-    // Seam: Environment.
-    const bool moreProducts = false;
+    const bool moreProducts = env && env->AreMoreProductsToCheckout();
     if (moreProducts) {
         if (!openShopInfo) {
             return std::nullopt;
@@ -1039,8 +1068,18 @@ void GameManager::SetVolumeProfileTattooing(bool v) {
 
 // ---- Other ----------------------------------------------------------------------------------
 
-void GameManager::SpawnTestFurnitureBox(int) {
-    // Seam: Environment.
+void GameManager::SpawnTestFurnitureBox(int ind) {
+    FurnitureManager* furniture = FurnitureManager::Instance();
+    Environment* env = Environment::Instance();
+    if (!furniture || !env) {
+        engine::Log::Error("GameManager SpawnTestFurnitureBox: no FurnitureManager or Environment");
+        return;
+    }
+    if (ind < 0 || ind >= static_cast<int>(furniture->AllFurnitureData.size())) {
+        engine::Log::Error("GameManager SpawnTestFurnitureBox: no furniture item " + std::to_string(ind));
+        return;
+    }
+    env->SpawnSingleCardbox(furniture->AllFurnitureData[static_cast<size_t>(ind)]);
 }
 
 } // namespace shopfloor

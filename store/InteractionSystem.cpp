@@ -682,9 +682,11 @@ bool InteractionSystem::FurniturePlacementAllowed(GrabbedObject* furniture) cons
         return true;
     }
     const engine::Transform* t = furniture->transform();
+    // The measured bounds are already in world axes: the box is not turned by the piece again.
     const glm::vec3 centre = t->position() + furniture->boundsInfo.center;
     const std::vector<engine::Collider*> touching =
-        engine::Physics::OverlapBox(centre, furniture->boundsInfo.extents, t->rotation(), engine::Physics::AllLayers,
+        engine::Physics::OverlapBox(centre, furniture->boundsInfo.extents, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                                    engine::Physics::AllLayers,
                                     engine::QueryTriggerInteraction::Collide);
     for (engine::Collider* c : touching) {
         if (const std::optional<bool> contains = Hooks().hotelRoomContains(c, furniture)) {

@@ -10,8 +10,11 @@
 #include "core/catalogue/ProductData.h"
 #include "core/catalogue/ProductLicenseData.h"
 #include "core/catalogue/StoreCart.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/Registration.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "store/products/ShopProduct.h"
 
 namespace shopfloor {
 
@@ -115,6 +118,30 @@ const std::vector<GunProductData*>& ProductManager::GetAllGunProducts() {
         }
     }
     return allGunProducts;
+}
+
+ShopProduct* ProductManager::SpawnProduct(ProductData* pd) {
+    if (!pd) {
+        engine::Log::Error("ProductManager: SpawnProduct without a product");
+        return nullptr;
+    }
+    engine::Template* prefab = pd->ProductPrefab();
+    if (!prefab) {
+        engine::Log::Error("ProductManager: product " + std::to_string(pd->productId) + " has no object template");
+        return nullptr;
+    }
+    engine::GameObject* copy = engine::Instantiate(prefab);
+    ShopProduct* product = copy ? copy->GetComponent<ShopProduct>() : nullptr;
+    if (!product) {
+        engine::Log::Error("ProductManager: the template of product " + std::to_string(pd->productId) +
+                           " holds no ShopProduct");
+        if (copy) {
+            engine::Destroy(copy);
+        }
+        return nullptr;
+    }
+    product->SetProductData(pd);
+    return product;
 }
 
 void ProductManager::UnlockLicense(ProductLicenseData& license) {

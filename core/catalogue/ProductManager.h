@@ -12,6 +12,7 @@ class GeneralProduct;
 class GunProductData;
 class ProductData;
 class ProductLicenseData;
+class ShopProduct;
 class StoreCart;
 
 // Owns the store's product catalogue: the authored product licences, the products they list
@@ -44,6 +45,10 @@ public:
     // All products by their licence's required store level, built once.
     const std::vector<ProductData*>& GetProductsSorted();
     const std::vector<GunProductData*>& GetAllGunProducts();
+
+    // A new object from the product's template, its ShopProduct given the product; null, with a
+    // log line, when the product has no template or the template no ShopProduct.
+    ShopProduct* SpawnProduct(ProductData* pd);
 
     // Saves it unlocked (also when it was before), refreshes the computer's grids and raises
     // OnNewLicenseBought.

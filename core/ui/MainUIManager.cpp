@@ -1,9 +1,11 @@
 #include "core/ui/MainUIManager.h"
 
+#include "core/FurnitureManager.h"
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "core/Money.h"
 #include "core/save/DataSaver.h"
+#include "core/catalogue/FurnitureData.h"
 #include "core/sound/SoundEngine.h"
 #include "core/ui/dialogs/AcceptOrRejectGenericDialog.h"
 #include "core/ui/hud/ActionsScreen.h"
@@ -18,6 +20,7 @@
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "store/Interactable.h"
 #include "store/InteractionSystem.h"
+#include "store/boxes/CardboxFurniture.h"
 #include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialMessageScreen.h"
 #include "engine/content/Registration.h"
@@ -36,10 +39,6 @@
 // - GiveChangeScreen, TerminalScreen, WarehouseScreen, NextDeliveryScreen (with the designer
 //   jobs' house flag): ShowGiveChange, ShowTerminal, ShowWarehouse, UpdateNextDelivery,
 //   ShowDeliveryReady.
-// - CardboxFurniture and FurnitureManager: ShowSellFurnitureCardboxDialog(box) becomes
-//   ShowSellFurnitureCardboxQuestion(the localized name of the box's furniture, its GetPrice(),
-//   FurnitureManager::SellFurnitureCardboxPricePercent,
-//   [box] { return FurnitureManager::Instance()->SellCurrentGrabbedFurnitureCardbox(box); }).
 
 namespace shopfloor {
 
@@ -384,7 +383,8 @@ void MainUIManager::HideTutorial() {
 }
 
 float MainUIManager::SellFurnitureCardboxShownPrice(float furniturePrice) {
-    return Money::RoundHalfToEven(furniturePrice * 0.75f);
+    // The price the sale credits, so the question never promises another amount.
+    return FurnitureManager::SellPrice(furniturePrice);
 }
 
 std::string MainUIManager::SellFurnitureCardboxMessage(std::string_view furnitureName, int sellPercent,
@@ -395,9 +395,23 @@ std::string MainUIManager::SellFurnitureCardboxMessage(std::string_view furnitur
     return LocalizationManager::GetLocalizedStringParams("SELL_CARDBOX_MESSAGE", {name, price});
 }
 
-void MainUIManager::ShowSellFurnitureCardboxDialog(CardboxFurniture*) {
-    // See the seam list at the top of this file.
-    NotBuilt("ShowSellFurnitureCardboxDialog", "CardboxFurniture/FurnitureManager");
+void MainUIManager::ShowSellFurnitureCardboxDialog(CardboxFurniture* box) {
+    FurnitureData* item = box ? box->CurrentFurnitureData() : nullptr;
+    if (!item) {
+        engine::Log::Warning("MainUIManager: ShowSellFurnitureCardboxDialog without a furniture box item");
+        return;
+    }
+    const engine::Handle<CardboxFurniture> held(box);
+    ShowSellFurnitureCardboxQuestion(LocalizationManager::GetLocalizedString(item->GetName()), item->GetPrice(),
+                                     FurnitureManager::SellFurnitureCardboxPricePercent(), [held] {
+                                         FurnitureManager* manager = FurnitureManager::Instance();
+                                         CardboxFurniture* b = held.Get();
+                                         if (!manager || !b) {
+                                             engine::Log::Warning("MainUIManager: the furniture box to sell is gone");
+                                             return false;
+                                         }
+                                         return manager->SellCurrentGrabbedFurnitureCardbox(b);
+                                     });
 }
 
 void MainUIManager::ShowSellFurnitureCardboxQuestion(const std::string& furnitureName, float furniturePrice,

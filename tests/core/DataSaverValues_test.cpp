@@ -14,7 +14,16 @@ protected:
         DataSaverTest::SetUp();
         engine::Platform::SetNetworkReachable(false);
         Load();
+        // The tests count the furniture records they write: the new player's shelving unit
+        // leaves the save, kept here for the test of the shipped save.
+        seedShelves = saver->LoadShelves();
+        for (const ShelfDatabox& unit : seedShelves) {
+            saver->data.Remove("Shelves", "Shelves", "Shelf_" + std::to_string(unit.FurnitureIndex));
+        }
+        saver->data.Set("Shelves", "Shelves", "ShelvesNumber", int32_t{0});
     }
+
+    std::vector<ShelfDatabox> seedShelves;
 };
 
 TEST_F(DataSaverValues, ShippedSaveHoldsEveryRequiredValue) {
@@ -34,7 +43,13 @@ TEST_F(DataSaverValues, ShippedSaveHoldsEveryRequiredValue) {
     EXPECT_TRUE(saver->GetUnlockedFloorTextureLicenses().empty());
     EXPECT_EQ(saver->GetProductPrice(1), 0.0f);
     EXPECT_EQ(saver->GetHairstylePrice(1), 0.0f);
-    EXPECT_TRUE(saver->LoadShelves().empty());
+    // The new player's one empty shelving unit (item 1) stands by the back wall.
+    const std::vector<ShelfDatabox>& shelves = seedShelves;
+    ASSERT_EQ(shelves.size(), 1u);
+    EXPECT_EQ(shelves[0].FurnitureIndex, 0);
+    EXPECT_EQ(shelves[0].FurnitureTypeId, 1);
+    EXPECT_EQ(shelves[0].FurniturePosition, glm::vec3(2.5f, 0.0f, 5.73f));
+    EXPECT_TRUE(shelves[0].Products.empty());
     EXPECT_TRUE(saver->LoadCardboxes().empty());
     EXPECT_TRUE(saver->LoadOrders().empty());
     EXPECT_TRUE(saver->DecorationsToLoad().empty());

@@ -11,6 +11,7 @@
 #include "core/behaviours/facing/FollowingArrow.h"
 #include "core/catalogue/CatalogueLinks.h"
 #include "core/catalogue/ProductManager.h"
+#include "core/FurnitureManager.h"
 #include "core/catalogue/StoreCart.h"
 #include "core/save/DataSaver.h"
 #include "core/sound/SoundEngine.h"
@@ -26,8 +27,16 @@
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/Nimbet.h"
 #include "store/InteractionSystem.h"
+#include "store/furniture/WorkingChairFurniture.h"
 #include "store/Interactable.h"
 #include "store/PlayerInputSystem.h"
+#include "store/shelves/PriceLabel.h"
+#include "store/shelves/Shelf.h"
+#include "store/layout/Environment.h"
+#include "store/layout/ObjectSpawner.h"
+#include "store/furniture/Furniture.h"
+#include "store/products/PickupProductsFromShelfAddon.h"
+#include "store/products/ShopProduct.h"
 #include "tutorial/QuestsManager.h"
 #include "tutorial/TutorialManager.h"
 
@@ -53,7 +62,17 @@ void ResetGameStatics() {
     ActionButton::Clicked.Clear();
     ControllerRotationAreaUI::e_OnPlayerRotationControllerDrag.Clear();
     Interactable::OnInteractionDoneStatic.Clear();
+    FurnitureManager::OnFurnitureSpawnedForPlace.Clear();
+    WorkingChairFurniture::OnClientSit.Clear();
+    WorkingChairFurniture::OnClientGetUp.Clear();
+    Furniture::OnPlace.Clear();
+    Furniture::OnStartMovingEvent.Clear();
+    PickupProductsFromShelfAddon::PickedUpProduct.Clear();
+    ShopProduct::CheckoutSeams() = {};
     PlayerInputSystem::e_OnControllerTypeChanged.Clear();
+    Shelf::OnPlaceProduct.Clear();
+    PriceLabel::OnInteraction.Clear();
+    PriceLabel::ClearInstances();
     tutorial::TutorialManager::OnShowedInitialized.Clear();
     services::NBT_Usercentrics_Manager::ConsentsChanged.Clear();
     services::NBT_Usercentrics_Manager::InitializedWithError.Clear();
@@ -89,6 +108,9 @@ void ResetGameStatics() {
     hotel::HotelRoomsRentManager::SetInstance(nullptr);
     salon::HairdressingManager::SetInstance(nullptr);
     FollowingArrow::SetInstance(nullptr);
+    FurnitureManager::SetInstance(nullptr);
+    Environment::SetInstance(nullptr);
+    ObjectSpawner::ClearSpawners();
 }
 
 namespace {

@@ -3,11 +3,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "store/shelves/IShelfSelectAnim.h"
 
 namespace shopfloor {
 
 // Turns a pivot open and back, for authored events.
-class RotateShelfSelectAnim : public engine::Behaviour {
+class RotateShelfSelectAnim : public engine::Behaviour, public IShelfSelectAnim {
 public:
     engine::Handle<engine::Transform> pivot;
     float duration = 0.0f;
@@ -15,8 +16,8 @@ public:
     glm::vec3 openLocalEulerAngles{0.0f};
     engine::Tween tweener;
 
-    void PlayForward();
-    void PlayBack();
+    void PlayForward() override;
+    void PlayBack() override;
 
 private:
     void TurnTo(const glm::vec3& angles);

@@ -1,0 +1,251 @@
+#include "store/furniture/WorkingChairFurniture.h"
+
+// Seams: what a job chair calls in classes a later part of the game brings.
+// - StoreClient (the store's clients): SitClient calls client->SitOnChair(this) and logs the
+//   client's object name; StartNegotiations calls client->StartDesigningNegotiations(onAccept,
+//   onReject); GetUpClient calls client->GetUpFromChairAfterHairDone(this, autoLeaveShop). Until
+//   then the chair keeps its own state and these calls are skipped. incomingClient and
+//   sittingClient become engine::Handle<StoreClient> with the class.
+
+#include <string>
+
+#include "core/GameManager.h"
+#include "core/save/DataSaver.h"
+#include "designer/DesignerJobManager.h"
+#include "engine/content/Registration.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "store/InteractionSystem.h"
+
+namespace shopfloor {
+
+namespace {
+
+const auto registration = engine::RegisterComponent<WorkingChairFurniture>("WorkingChairFurniture")
+                              .Base<Furniture>()
+                              .Field("movePoints", &WorkingChairFurniture::movePoints)
+                              .Field("sitPoint", &WorkingChairFurniture::sitPoint)
+                              .Field("workerPoint", &WorkingChairFurniture::workerPoint)
+                              .Field("warningIcon", &WorkingChairFurniture::warningIcon)
+                              .Method("OnLongClick", &WorkingChairFurniture::OnLongClick);
+
+const bool hooksFilled = [] {
+    InteractionHooks& hooks = InteractionSystem::Hooks();
+    hooks.isWorkingChair = [](const Interactable* i) {
+        return dynamic_cast<const WorkingChairFurniture*>(i) != nullptr;
+    };
+    hooks.workingChairLongClick = [](Interactable* i) {
+        if (auto* chair = dynamic_cast<WorkingChairFurniture*>(i)) {
+            chair->OnLongClick();
+        }
+    };
+    return true;
+}();
+
+std::string ClientName(const StoreClient* client) {
+    // The client's object name, once clients exist as components.
+    return client ? "client" : "none";
+}
+
+} // namespace
+
+// ---- Client side ------------------------------------------------------------------------------
+
+bool WorkingChairFurniture::IsAvailable() const {
+    return !incomingClient && !sittingClient;
+}
+
+bool WorkingChairFurniture::HasSittingClient() const {
+    return sittingClient != nullptr;
+}
+
+bool WorkingChairFurniture::HasIncomingPlayer() const {
+    return incomingClient != nullptr;
+}
+
+void WorkingChairFurniture::AddIncomingClient(StoreClient* client) {
+    incomingClient = client;
+}
+
+void WorkingChairFurniture::ClearIncomingClient() {
+    incomingClient = nullptr;
+}
+
+bool WorkingChairFurniture::CanSit(StoreClient* client) const {
+    return client && incomingClient == client && !sittingClient;
+}
+
+void WorkingChairFurniture::SitClient(StoreClient* client) {
+    incomingClient = nullptr;
+    sittingClient = client;
+    // Seam: client->SitOnChair(this).
+    waitForServe = true;
+    engine::Log::Info("SitClient " + ClientName(client));
+    OnClientSit.Raise(this);
+    if (engine::GameObject* icon = warningIcon.Get()) {
+        icon->SetActive(true);
+    }
+}
+
+glm::vec3 WorkingChairFurniture::GetClientSitPosition() const {
+    const engine::Transform* point = sitPoint.Get();
+    return point ? point->position() : transform()->position();
+}
+
+glm::quat WorkingChairFurniture::GetClientSitRotation() const {
+    const engine::Transform* point = sitPoint.Get();
+    return point ? point->rotation() : transform()->rotation();
+}
+
+engine::Transform* WorkingChairFurniture::GetWorkerPoint() const {
+    return workerPoint.Get();
+}
+
+// ---- Serving ----------------------------------------------------------------------------------
+
+void WorkingChairFurniture::OnStartWorking(bool player) {
+    if (engine::GameObject* icon = warningIcon.Get()) {
+        icon->SetActive(false);
+    }
+    isPlayerDoing = player;
+    isWorkerDoing = !player;
+    waitForServe = false;
+}
+
+void WorkingChairFurniture::StartWorkingByWorker() {
+    OnStartWorking(false);
+}
+
+void WorkingChairFurniture::OnEndWorkingByWorker() {
+    isWorkerDoing = false;
+    DesignerJobManager* designer = DesignerJobManager::Instance();
+    GameManager* game = GameManager::Instance();
+    if (designer && game) {
+        game->IncreaseDollars(static_cast<float>(designer->GetRewardForAutoWorkerServeClient()), true, 0.0f);
+    } else {
+        engine::Log::Error("WorkingChairFurniture: no " + std::string(designer ? "GameManager" : "DesignerJobManager") +
+                           "; the maker's reward is not paid");
+    }
+    GetUpClient(false, true);
+}
+
+void WorkingChairFurniture::OnEndWorkingByPlayer() {
+    isPlayerDoing = false;
+}
+
+void WorkingChairFurniture::StartNegotiations(std::function<void()> onAccept, std::function<void()> onReject) {
+    if (engine::GameObject* icon = warningIcon.Get()) {
+        icon->SetActive(false);
+    }
+    // Accepting does nothing more here; a rejection ends the player's serving.
+    const engine::Handle<WorkingChairFurniture> self(this);
+    std::function<void()> accept = std::move(onAccept);
+    std::function<void()> reject = [self, onReject = std::move(onReject)] {
+        if (WorkingChairFurniture* chair = self.Get()) {
+            chair->isPlayerDoing = false;
+        }
+        if (onReject) {
+            onReject();
+        }
+    };
+    // Seam: sittingClient->StartDesigningNegotiations(accept, reject).
+    (void)accept;
+    (void)reject;
+}
+
+void WorkingChairFurniture::GetUpClient(bool /*playerServe*/, bool /*autoLeaveShop*/) {
+    if (!sittingClient) {
+        return;
+    }
+    waitForServe = false;
+    // Seam: sittingClient->GetUpFromChairAfterHairDone(this, autoLeaveShop).
+    isPlayerDoing = false;
+    sittingClient = nullptr;
+    OnClientGetUp.Raise(this);
+}
+
+void WorkingChairFurniture::OnLongClick() {
+    StartMoving(false);
+}
+
+// ---- Interaction ------------------------------------------------------------------------------
+
+void WorkingChairFurniture::OnOutlineOn() {
+    engine::Log::Info(std::string("HasSittingPlayer: ") + (HasSittingClient() ? "True" : "False"));
+    Furniture::OnOutlineOn();
+}
+
+void WorkingChairFurniture::OnInteractionAction(InteractionSystem*) {
+    engine::Log::Info(std::string("HasSittingPlayer: ") + (HasSittingClient() ? "True" : "False"));
+    if (HasSittingClient()) {
+        isPlayerDoing = true;
+        StartNegotiations({}, {});
+        return;
+    }
+    if (SupportsLongClick()) {
+        StartLongClickCheck();
+    }
+}
+
+const ActionData* WorkingChairFurniture::GetDefaultAction(InteractionSystem* source) {
+    if (HasSittingClient()) {
+        InteractionSystem* system = source ? source : InteractionSystem::Instance();
+        return system ? system->GetAction(ActionType::TALK) : nullptr;
+    }
+    return Furniture::GetDefaultAction(source);
+}
+
+bool WorkingChairFurniture::SupportsLongClick() {
+    InteractionSystem* system = InteractionSystem::Instance();
+    const bool handsEmpty = !system || system->GetGrabbedObject() == nullptr;
+    return !HasSittingClient() && CanInteract && handsEmpty;
+}
+
+bool WorkingChairFurniture::CanBeInteracted(InteractionSystem* source) {
+    if (incomingClient || isPlayerDoing || isWorkerDoing) {
+        return false;
+    }
+    return Furniture::CanBeInteracted(source);
+}
+
+void WorkingChairFurniture::HandleLongClick() {
+    if (InteractionSystem* system = InteractionSystem::Instance()) {
+        system->HandleLongClicked(this);
+    }
+}
+
+// ---- Saving -----------------------------------------------------------------------------------
+
+DataSaver::Renumber WorkingChairFurniture::Renumber() {
+    return RenumberAmong([](const Furniture* piece) { return dynamic_cast<const WorkingChairFurniture*>(piece) != nullptr; });
+}
+
+void WorkingChairFurniture::SaveData(bool force) {
+    if (!persistent) {
+        return;
+    }
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("WorkingChairFurniture: no DataSaver; " + name() + " is not saved");
+        return;
+    }
+    furnitureId = saver->SaveOtherFurniture(SavedRecord(), force);
+}
+
+void WorkingChairFurniture::RemoveSavedRecord(bool force) {
+    const int slot = furnitureId;
+    // The packed piece gives its slot up first, so no two live pieces hold it while the later
+    // records move down.
+    furnitureId = -1;
+    if (slot < 0) {
+        return;
+    }
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("WorkingChairFurniture: no DataSaver; record " + std::to_string(slot) + " of " + name() + " stays");
+        return;
+    }
+    saver->RemoveOtherFurniture(slot, force, Renumber());
+}
+
+} // namespace shopfloor
