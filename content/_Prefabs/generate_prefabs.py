@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""Writes the templates of the store's furniture, decorations, cardboxes, products and the price
+label from the catalogue (../catalogue): geometry, colliders on their layers, placement settings,
+shelves with a spot layout for every placing type their storage type takes, box spots for the
+largest box size, and the open and close clips of the boxes.
+
+Run from anywhere; the output is the same on every run. Component types and fields the game does
+not register (yet) are left out and listed on stderr.
+"""
+import glob
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "store"))
+from store_content import (CONTENT, FLOOR, FLOOR_BIT, IGNORE_RAYCAST, INTERACTABLE, WALL_BIT, block, comp,  # noqa: E402
+                           hashed_colour, inline_material, material, mesh, obj, r, report, vec, visual,
+                           write_template)
+
+CATALOGUE = os.path.join(CONTENT, "catalogue")
+ROTATE_ACTIONS = ["actions/RotateLeft", "actions/RotateRight"]
+
+# Placing types: (across the width, front to back, stacked), and one product's height.
+PLACINGS = {
+    "Rows5xColumns4xHeight1": (5, 4, 1, 0.18),
+    "Rows4xColumns3xHeight1": (4, 3, 1, 0.26),
+    "Rows3xColumns3xHeight1": (3, 3, 1, 0.26),
+    "Rows4xColumns2xHeight1": (4, 2, 1, 0.2),
+    "Placing4x2": (4, 2, 1, 0.07),
+    "Placing2x2x3": (2, 2, 3, 0.12),
+    "Placing3x2x1": (3, 2, 1, 0.3),
+    "Rows1xColumns3xHeight1": (3, 1, 1, 0.12),
+    "Rows1xColumns1xHeight5": (1, 1, 5, 0.008),
+}
+
+
+def load_catalogue(kind):
+    items = []
+    for path in sorted(glob.glob(os.path.join(CATALOGUE, kind, "*.json"))):
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        data["_path"] = "catalogue/%s/%s" % (kind, os.path.basename(path))
+        items.append(data)
+    return items
+
+
+PRODUCTS = load_catalogue("products")
+FURNITURE = load_catalogue("furniture")
+DECORATIONS = load_catalogue("decorations")
+
+
+def placings_of(storage):
+    """The placing types of the catalogue products kept in this storage type, the most used first
+    (the first layout of a shelf is its default)."""
+    counts = {}
+    for p in PRODUCTS:
+        if p.get("storageType", "Shelf") == storage:
+            t = p["shelfPlacingType"]
+            counts[t] = counts.get(t, 0) + 1
+    return sorted(counts, key=lambda t: (-counts[t], list(PLACINGS).index(t)))
+
+
+# ---------------------------------------------------------------------------------------------
+# Shelving units. A unit's front faces its local -z, so a unit unpacked in front of the player
+# shows the player its shelves. Each shelf object stands at the top of its board; its spots lie on
+# that surface, back row first, so clients take from the front.
+
+class ShelfSpec:
+    def __init__(self, name, pos, width, depth, gap, rot=(0, 0, 0)):
+        self.name, self.pos, self.width, self.depth, self.gap, self.rot = name, pos, width, depth, gap, rot
+
+
+def spot_positions(placing, width, depth):
+    nx, nz, ny, h = PLACINGS[placing]
+    out = []
+    for k in range(ny):
+        for i in range(nz):
+            for j in range(nx):
+                x = -width / 2 + (j + 0.5) * width / nx
+                z = depth / 2 - (i + 0.5) * depth / nz
+                out.append((x, k * (h + 0.004), z))
+    return out
+
+
+def shelf_object(prefix, spec, placings, board_material, n):
+    placing_objects = []
+    placing_ids = []
+    for t in placings:
+        pid = "%s%dPlacing%s" % (prefix, n, t)
+        spots = spot_positions(t, spec.width, spec.depth)
+        spot_objects = [obj("Spot%d" % i, pos=p, id="%s%dSpot%s_%d" % (prefix, n, t, i)) for i, p in enumerate(spots)]
+        placing_objects.append(obj("Placing" + t, comps=[comp("ShelfPlacing", id=pid, PlacingType=t,
+                                                              spots=["#" + o["id"] for o in spot_objects])],
+                                   children=spot_objects))
+        placing_ids.append("#" + pid)
+    board = visual("Board", (0, -0.015, 0), (spec.width + 0.04, 0.03, spec.depth + 0.04), board_material,
+                   renderer_id="%s%dBoardRenderer" % (prefix, n))
+    price = obj("PricePosition", pos=(0, -0.04, -spec.depth / 2 - 0.03), id="%s%dPrice" % (prefix, n))
+    # The board and a strip along its front are what the aim finds when stocking; the products
+    # standing on it are found before it.
+    collider = comp("BoxCollider", size=vec(spec.width, 0.05, spec.depth + 0.06), center=vec(0, -0.02, -0.01))
+    # Taps reach a shelf without the aim, so an empty-handed long press can move its unit.
+    shelf = comp("Shelf", id="%s%dShelf" % (prefix, n), defaultAction="PUT_ON", needOutline=True,
+                 canInteractWithoutAim=True, interactionOnMouseUp=False,
+                 ToOutline="#%s%dBoardRenderer" % (prefix, n), ShelfPlacings=placing_ids,
+                 productPricePosition="#%s%dPrice" % (prefix, n))
+    return obj(spec.name, pos=spec.pos, rot=spec.rot, layer=INTERACTABLE, comps=[collider, shelf],
+               children=[board, price] + placing_objects)
+
+
+def unit_common(data, size, body_center, storage_rot=False):
+    """The furniture part of a unit: the body collider (the piece's bounds, ignored by the aim so
+    the shelves inside it can be aimed at), the placement settings and the nav obstacle."""
+    w, h, d = size
+    return [
+        comp("BoxCollider", id="body", size=vec(w, h, d), center=vec(*body_center)),
+        comp("NavMeshObstacle", shape="Box", center=vec(*body_center), size=vec(w + 0.1, h, d + 0.1), carving=True),
+    ]
+
+
+def furniture_fields(allowed, rotate=True, main="#body", tip="#placingTip", **extra):
+    fields = dict(defaultAction="MOVE", AllowedPlacing=allowed, RotateActions=ROTATE_ACTIONS if rotate else [],
+                  mainCollider=main, placingAreaTip=tip, checkOnTriggerStay=True, requireInsideShop=True,
+                  AddLookDirOffset=True)
+    fields.update(extra)
+    return {k: v for k, v in fields.items() if v is not None}
+
+
+def placing_tip(w, d):
+    return obj("PlacingAreaTip", pos=(0, 0.01, 0), scale=(w + 0.2, 0.01, d + 0.2), active=False, id="placingTip",
+               comps=[mesh(material("PlacingAreaTip"))])
+
+
+def shelving_unit(name, data, size, groups, frame_parts, frame_material, board_material, counting=None,
+                  extra_children=()):
+    """groups: [(group name, client position, [ShelfSpec...])]"""
+    storage = data["storageType"]
+    placings = placings_of(storage)
+    w, h, d = size
+    children = [placing_tip(w, d)]
+    parts = []
+    n = 0
+    for gname, client_pos, specs in groups:
+        shelf_objs = []
+        for spec in specs:
+            shelf_objs.append(shelf_object("s", spec, placings, board_material, n))
+            n += 1
+        client = obj("ClientPosition", pos=client_pos, id="client" + gname)
+        gid = "group" + gname
+        children.append(obj(gname, layer=INTERACTABLE,
+                            comps=[comp("ShelvesList", id=gid, Shelves=["#" + s["components"][1]["id"] for s in shelf_objs],
+                                        ClientPosition="#client" + gname)],
+                            children=[client] + shelf_objs))
+        parts.append("#" + gid)
+    model = obj("Model", children=[visual(pn, pp, ps, frame_material if pm is None else pm,
+                                          renderer_id="mainRenderer" if i == 0 else None)
+                                   for i, (pn, pp, ps, pm) in enumerate(frame_parts)])
+    children.insert(0, model)
+    children.extend(extra_children)
+    unit_type = "CountingCupboard" if counting else "Cupboard"
+    fields = furniture_fields(FLOOR_BIT, mainRenderer="#mainRenderer", ToOutline="#mainRenderer",
+                              furnitureData=data["_path"])
+    fields["ShelvesParts"] = parts
+    if counting:
+        fields.update(counting)
+    comps = unit_common(data, size, (0, h / 2, 0)) + [comp(unit_type, id="unit", **fields)]
+    return obj(name, layer=IGNORE_RAYCAST, comps=comps, children=children)
+
+
+def frame_box(w, h, d, t=0.04, back=True):
+    """Sides, top, bottom plinth and back panel of a cabinet of outer size w x h x d."""
+    parts = [
+        ("Back" if back else "Spine", (0, h / 2, d / 2 - t / 2) if back else (0, h / 2, 0), (w, h, t), None),
+        ("LeftSide", (-w / 2 + t / 2, h / 2, 0), (t, h, d), None),
+        ("RightSide", (w / 2 - t / 2, h / 2, 0), (t, h, d), None),
+        ("Top", (0, h - t / 2, 0), (w, t, d), None),
+        ("Plinth", (0, 0.05, 0), (w - 2 * t, 0.1, d - 2 * t), None),
+    ]
+    return parts
+
+
+def small_shelf(data):
+    w, h, d = 1.2, 1.6, 0.5
+    specs = [ShelfSpec("Shelf%d" % i, (0, y, -0.015), 1.1, 0.44, 0.46) for i, y in enumerate((0.13, 0.62, 1.11))]
+    return shelving_unit("SmallShelf", data, (w, h, d), [("Front", (0, 0, -0.9), specs)], frame_box(w, h, d),
+                         material("ShelfFrame"), material("ShelfBoard"))
+
+
+def large_shelf(data):
+    w, h, d = 2.0, 2.0, 1.0
+    ys = (0.13, 0.57, 1.01, 1.45)
+    front = [ShelfSpec("Shelf%d" % i, (0, y, -0.255), 1.9, 0.44, 0.42) for i, y in enumerate(ys)]
+    back = [ShelfSpec("Shelf%d" % (i + 4), (0, y, 0.255), 1.9, 0.44, 0.42, rot=(0, 180, 0)) for i, y in enumerate(ys)]
+    parts = frame_box(w, h, d, back=False)
+    return shelving_unit("LargeShelf", data, (w, h, d),
+                         [("Front", (0, 0, -1.0), front), ("Back", (0, 0, 1.0), back)], parts,
+                         material("ShelfFrame"), material("ShelfBoard"))
+
+
+def fridge_parts(w, h, d):
+    parts = frame_box(w, h, d)
+    parts.append(("Glass", (0, h / 2, -d / 2 + 0.01), (w - 0.08, h - 0.2, 0.02), material("FridgeGlass")))
+    parts.append(("Cooler", (0, h - 0.12, 0), (w - 0.08, 0.16, d - 0.1), material("FridgeTrim")))
+    return parts
+
+
+def fridge(data):
+    w, h, d = 1.0, 2.0, 0.7
+    ys = (0.15, 0.6, 1.05, 1.5)
+    specs = [ShelfSpec("Shelf%d" % i, (0, y, -0.02), 0.9, 0.55, 0.42) for i, y in enumerate(ys)]
+    return shelving_unit("Fridge", data, (w, h, d), [("Front", (0, 0, -1.0), specs)], fridge_parts(w, h, d),
+                         material("FridgeBody"), material("FridgeShelf"))
+
+
+def double_fridge(data):
+    w, h, d = 2.0, 2.0, 0.7
+    ys = (0.15, 0.6, 1.05, 1.5)
+    left = [ShelfSpec("Shelf%d" % i, (-0.5, y, -0.02), 0.9, 0.55, 0.42) for i, y in enumerate(ys)]
+    right = [ShelfSpec("Shelf%d" % (i + 4), (0.5, y, -0.02), 0.9, 0.55, 0.42) for i, y in enumerate(ys)]
+    parts = fridge_parts(w, h, d)
+    parts.append(("Divider", (0, h / 2, 0), (0.04, h, d), None))
+    return shelving_unit("DoubleFridge", data, (w, h, d),
+                         [("Left", (-0.5, 0, -1.0), left), ("Right", (0.5, 0, -1.0), right)], parts,
+                         material("FridgeBody"), material("FridgeShelf"))
+
+
+def coffee_robot(data):
+    w, h, d = 1.0, 1.7, 0.6
+    specs = [ShelfSpec("Tray%d" % i, (0, y, -0.1), 0.6, 0.3, 0.3) for i, y in enumerate((0.55, 0.88, 1.21))]
+    parts = frame_box(w, h, d)
+    parts.append(("Machine", (0, 1.55, 0.05), (w - 0.08, 0.22, d - 0.15), material("CoffeeMachine")))
+    parts.append(("Nozzles", (0, 1.42, -0.1), (0.5, 0.04, 0.1), material("ShelfFrame")))
+    return shelving_unit("CoffeeRobot", data, (w, h, d), [("Front", (0, 0, -0.9), specs)], parts,
+                         material("CoffeeBody"), material("ShelfBoard"))
+
+
+def parking_machine(data):
+    w, h, d = 0.7, 1.7, 0.45
+    specs = [ShelfSpec("Slot%d" % i, (x, 0.95, -0.08), 0.2, 0.15, 0.3) for i, x in enumerate((-0.16, 0.16))]
+    parts = frame_box(w, h, d)
+    parts.append(("Display", (0, 1.45, -d / 2 + 0.01), (0.5, 0.25, 0.02), material("Display")))
+    counter = obj("CounterText", pos=(0, 1.45, -d / 2 - 0.005), rot=(0, 180, 0),
+                  comps=[comp("Text", id="counterText", text="", fontSize=36, richText=True, raycastTarget=False)])
+    warning = obj("NoProductsWarning", pos=(0, 1.25, -d / 2 - 0.005), rot=(0, 180, 0),
+                  comps=[comp("Text", id="noProductsWarning", text="!", fontSize=48, color=[1, 0.2, 0.2, 1],
+                              raycastTarget=False)])
+    counting = dict(useCounterText=True, counterText="#counterText", useNoProductsWarning=True,
+                    noProductsWarning="#noProductsWarning")
+    return shelving_unit("ParkingMachine", data, (w, h, d), [("Front", (0, 0, -0.8), specs)], parts,
+                         material("ParkingBody"), material("ShelfFrame"), counting=counting,
+                         extra_children=[counter, warning])
+
+
+def job_chair(data):
+    parts = [
+        visual("Seat", (0, 0.45, 0), (0.5, 0.08, 0.5), material("ChairFabric"), renderer_id="mainRenderer"),
+        visual("Back", (0, 0.8, 0.23), (0.5, 0.6, 0.06), material("ChairFabric")),
+        visual("Column", (0, 0.22, 0), (0.08, 0.44, 0.08), material("ShelfFrame")),
+        visual("Foot", (0, 0.03, 0), (0.55, 0.06, 0.55), material("ShelfFrame")),
+    ]
+    icon = obj("WarningIcon", pos=(0, 1.6, 0), active=False, id="warningIcon",
+               children=[visual("Sign", (0, 0, 0), (0.12, 0.3, 0.02), material("Warning"))])
+    points = [obj("MovePointLeft", pos=(-0.8, 0, -0.2), id="moveLeft"),
+              obj("MovePointRight", pos=(0.8, 0, -0.2), id="moveRight"),
+              obj("SitPoint", pos=(0, 0.5, 0), id="sitPoint"),
+              obj("WorkerPoint", pos=(0, 0, -0.9), rot=(0, 0, 0), id="workerPoint")]
+    fields = furniture_fields(FLOOR_BIT, mainRenderer="#mainRenderer", ToOutline="#mainRenderer", needOutline=True,
+                              furnitureData=data["_path"], movePoints=["#moveLeft", "#moveRight"], sitPoint="#sitPoint",
+                              workerPoint="#workerPoint", warningIcon="#warningIcon")
+    comps = [comp("BoxCollider", id="body", size=vec(0.55, 1.1, 0.55), center=vec(0, 0.55, 0)),
+             comp("NavMeshObstacle", shape="Box", center=vec(0, 0.55, 0), size=vec(0.6, 1.1, 0.6), carving=True),
+             comp("WorkingChairFurniture", **fields)]
+    return obj("JobChair", layer=INTERACTABLE, comps=comps,
+               children=[obj("Model", children=parts), placing_tip(0.55, 0.55), icon] + points)
+
+
+# ---------------------------------------------------------------------------------------------
+# Decorations: floor pieces face -z like the units; wall pieces face +z, the way the placement
+# follower turns them to the wall's normal.
+
+DECORATION_SHAPES = {
+    # name: (on the wall, size, parts [(name, pos, size, material)])
+    "PottedPlant": (False, (0.45, 0.95, 0.45), [("Pot", (0, 0.18, 0), (0.36, 0.36, 0.36), "Pot"),
+                                               ("Leaves", (0, 0.62, 0), (0.45, 0.6, 0.45), "Plant")]),
+    "FloorRug": (False, (2.0, 0.02, 1.4), [("Rug", (0, 0.01, 0), (2.0, 0.02, 1.4), "Rug")]),
+    "WallPainting": (True, (0.8, 0.6, 0.04), [("Frame", (0, 0, 0), (0.8, 0.6, 0.03), "Wood"),
+                                             ("Canvas", (0, 0, 0.017), (0.7, 0.5, 0.005), "Painting")]),
+    "StandingLamp": (False, (0.4, 1.7, 0.4), [("Foot", (0, 0.03, 0), (0.4, 0.06, 0.4), "ShelfFrame"),
+                                             ("Pole", (0, 0.8, 0), (0.05, 1.5, 0.05), "ShelfFrame"),
+                                             ("Shade", (0, 1.55, 0), (0.38, 0.3, 0.38), "LampShade")]),
+    "Bench": (False, (1.4, 0.5, 0.45), [("Seat", (0, 0.42, 0), (1.4, 0.06, 0.45), "Wood"),
+                                       ("LegLeft", (-0.6, 0.2, 0), (0.08, 0.4, 0.4), "ShelfFrame"),
+                                       ("LegRight", (0.6, 0.2, 0), (0.08, 0.4, 0.4), "ShelfFrame")]),
+    "NeonSign": (True, (1.0, 0.4, 0.05), [("Board", (0, 0, 0), (1.0, 0.4, 0.02), "ShelfFrame"),
+                                         ("Tubes", (0, 0, 0.02), (0.85, 0.25, 0.02), "Neon")]),
+    "Aquarium": (False, (1.2, 1.3, 0.5), [("Stand", (0, 0.35, 0), (1.2, 0.7, 0.5), "Wood"),
+                                         ("Tank", (0, 1.0, 0), (1.16, 0.6, 0.46), "Water")]),
+    "Fountain": (False, (1.3, 1.1, 1.3), [("Basin", (0, 0.2, 0), (1.3, 0.4, 1.3), "Stone"),
+                                         ("Column", (0, 0.7, 0), (0.25, 0.8, 0.25), "Stone"),
+                                         ("Water", (0, 0.38, 0), (1.15, 0.04, 1.15), "Water")]),
+}
+
+
+def decoration(name, data):
+    on_wall, (w, h, d), parts = DECORATION_SHAPES[name]
+    # Wall pieces hang with their back on the wall: the pivot is at their middle, the follower
+    # pushes them off by half their depth.
+    center = (0, 0, 0) if on_wall else (0, h / 2, 0)
+    model = obj("Model", children=[visual(pn, pp, ps, material(pm), renderer_id="mainRenderer" if i == 0 else None)
+                                   for i, (pn, pp, ps, pm) in enumerate(parts)])
+    children = [model]
+    walkable = name == "FloorRug"
+    fields = furniture_fields(WALL_BIT if on_wall else FLOOR_BIT, rotate=not on_wall,
+                              tip=None if on_wall else "#placingTip",
+                              mainRenderer="#mainRenderer", ToOutline="#mainRenderer", needOutline=True,
+                              furnitureData=data["_path"])
+    if not on_wall:
+        children.append(placing_tip(w, d))
+    if name == "StandingLamp":
+        children.append(obj("LampLight", pos=(0, 1.5, 0),
+                            comps=[comp("Light", lightType="Point", color=[1, 0.9, 0.75], intensity=0.6, range=3)]))
+    comps = [comp("BoxCollider", id="body", size=vec(w, h, d), center=vec(*center))]
+    if not on_wall and not walkable:
+        comps.append(comp("NavMeshObstacle", shape="Box", center=vec(*center), size=vec(w + 0.1, h, d + 0.1),
+                          carving=True))
+    comps.append(comp("DecorationFurniture", **fields))
+    return obj(name, layer=INTERACTABLE, comps=comps, children=children)
+
+
+# ---------------------------------------------------------------------------------------------
+# Cardboxes: the pivot is the box's middle (a box resting on the floor stands at half its height,
+# which the saved-height test trusts). The flaps open outwards on the clips "Open" and "Close".
+
+def flap_clip(name, opening):
+    angle = 200 if opening else 0
+    start = 0 if opening else 200
+    return {"name": name, "length": 0.3, "curves": [
+        {"path": "FlapLeft", "property": "localEulerAngles", "z": [[0, start], [0.3, angle]]},
+        {"path": "FlapRight", "property": "localEulerAngles", "z": [[0, -start], [0.3, -angle]]},
+    ]}
+
+
+def cardbox(name, size, box_type, spots_count, extra_fields):
+    w, h, d = size
+    flaps = []
+    for side, x in (("FlapLeft", -w / 2), ("FlapRight", w / 2)):
+        inward = 1 if x < 0 else -1
+        flaps.append(obj(side, pos=(x, h / 2, 0), children=[
+            visual("Flap", (inward * w / 4, 0.005, 0), (w / 2, 0.01, d), material("Cardboard"))]))
+    spots = []
+    if spots_count:
+        nx, nz = 5, 5
+        layers = (spots_count + nx * nz - 1) // (nx * nz)
+        for i in range(spots_count):
+            k, rest = divmod(i, nx * nz)
+            row, col = divmod(rest, nx)
+            x = -w / 2 + 0.05 + (col + 0.5) * (w - 0.1) / nx
+            z = d / 2 - 0.05 - (row + 0.5) * (d - 0.1) / nz
+            y = -h / 2 + 0.02 + k * (h - 0.04) / layers
+            spots.append(obj("Spot%d" % i, pos=(x, y, z), id="spot%d" % i))
+    children = [visual("Body", (0, 0, 0), (w, h, d), material("Cardboard"), renderer_id="boxRenderer")] + flaps
+    children.append(obj("GrabPoint", id="grabPoint"))
+    if spots:
+        children.append(obj("Spots", children=spots))
+    fields = dict(defaultAction="PICK_UP", needOutline=True, ToOutline="#boxRenderer", mainRenderer="#boxRenderer",
+                  GrabedPosition="#grabPoint", Animation="#boxAnimation", spots=["#" + s["id"] for s in spots])
+    fields.update(extra_fields)
+    comps = [comp("Rigidbody", mass=1.5), comp("BoxCollider", size=vec(w, h, d)),
+             comp("Animation", id="boxAnimation", playAutomatically=False,
+                  clips=[flap_clip("Open", True), flap_clip("Close", False)]),
+             comp(box_type, **fields)]
+    return obj(name, layer=INTERACTABLE, comps=comps, children=children)
+
+
+# ---------------------------------------------------------------------------------------------
+# Products: the pivot is the bottom middle, so a product stands on its spot.
+
+def product_sizes():
+    """Per placing type the footprint that fits the smallest cell of any shelf using it."""
+    cells = {}
+    shelves = {"Shelf": [(1.1, 0.44), (1.9, 0.44)], "Fridge": [(0.9, 0.55)], "CoffeeRobot": [(0.6, 0.3)],
+               "ParkingMachine": [(0.2, 0.15)]}
+    for storage, dims in shelves.items():
+        for t in placings_of(storage):
+            nx, nz, _, h = PLACINGS[t]
+            for w, d in dims:
+                cw, cd = w / nx * 0.8, d / nz * 0.8
+                old = cells.get(t, (cw, cd, h))
+                cells[t] = (min(old[0], cw), min(old[1], cd), h)
+    return cells
+
+
+def product(data, sizes):
+    name = data["productPrefabName"].split("/")[-1]
+    w, d, h = sizes[data["shelfPlacingType"]][0], sizes[data["shelfPlacingType"]][1], sizes[data["shelfPlacingType"]][2]
+    w, d = min(w, 0.3), min(d, 0.3)
+    model = visual("Model", (0, h / 2, 0), (w, h, d), inline_material(name, hashed_colour(name)),
+                   renderer_id="productRenderer")
+    comps = [comp("BoxCollider", size=vec(w, h, d), center=vec(0, h / 2, 0)),
+             comp("ShopProduct", defaultAction="PICK_UP_FROM_SHELF", needOutline=True, ToOutline="#productRenderer",
+                  jumpTime=0.5, productData=data["_path"])]
+    return obj(name, layer=INTERACTABLE, comps=comps, children=[model])
+
+
+def price_label():
+    text = obj("PriceText", pos=(0, 0, -0.006), rot=(0, 180, 0),
+               comps=[comp("Text", id="priceText", text="0.00", fontSize=24, color=[0.1, 0.1, 0.1, 1],
+                           raycastTarget=False)])
+    plate = visual("Plate", (0, 0, 0), (0.14, 0.06, 0.01), material("PriceLabel"), renderer_id="labelRenderer")
+    return obj("PriceLabel", layer=INTERACTABLE,
+               comps=[comp("BoxCollider", id="labelCollider", size=vec(0.14, 0.06, 0.02)),
+                      comp("PriceLabel", defaultAction="SET_PRICE", needOutline=True, ToOutline="#labelRenderer",
+                           Price="#priceText", collid="#labelCollider")],
+               children=[plate, text])
+
+
+def main():
+    builders = {"SmallShelf": small_shelf, "LargeShelf": large_shelf, "Fridge": fridge,
+                "DoubleFridge": double_fridge, "CoffeeRobot": coffee_robot, "ParkingMachine": parking_machine,
+                "JobChair": job_chair}
+    for data in FURNITURE:
+        name = data["productPrefabName"].split("/")[-1]
+        write_template("_Prefabs/Furniture/%s.json" % name, builders[name](data))
+    for data in DECORATIONS:
+        name = data["productPrefabName"].split("/")[-1]
+        write_template("_Prefabs/Decorations/%s.json" % name, decoration(name, data))
+    largest = max(p["boxNumber"] for p in PRODUCTS if p["cardboxPrefab"].endswith("ProductCardbox.json"))
+    write_template("_Prefabs/Cardboxes/ProductCardbox.json",
+                   cardbox("ProductCardbox", (0.6, 0.4, 0.5), "Cardbox", largest,
+                           dict(productUseSpotRotation=False, changeProductsActiveOnOpenClose=True)))
+    write_template("_Prefabs/Cardboxes/FurnitureCardbox.json",
+                   cardbox("FurnitureCardbox", (0.9, 0.7, 0.9), "CardboxFurniture", 0, {}))
+    sizes = product_sizes()
+    for data in PRODUCTS:
+        name = data["productPrefabName"].split("/")[-1]
+        write_template("_Prefabs/Products/%s.json" % name, product(data, sizes))
+    write_template("_Prefabs/PriceLabel.json", price_label())
+    report()
+
+
+if __name__ == "__main__":
+    main()
