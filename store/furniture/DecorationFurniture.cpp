@@ -154,10 +154,6 @@ void DecorationFurniture::HandleLongClick() {
     }
 }
 
-DataSaver::Renumber DecorationFurniture::Renumber() {
-    return RenumberAmong([](const Furniture* piece) { return dynamic_cast<const DecorationFurniture*>(piece) != nullptr; });
-}
-
 void DecorationFurniture::SaveData(bool force) {
     if (!persistent) {
         return;
@@ -174,19 +170,8 @@ void DecorationFurniture::SaveData(bool force) {
 }
 
 void DecorationFurniture::RemoveSavedRecord(bool force) {
-    const int slot = furnitureId;
-    // The packed piece gives its slot up first, so no two live pieces hold it while the later
-    // records move down.
-    furnitureId = -1;
-    if (slot < 0) {
-        return;
-    }
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Error("DecorationFurniture: no DataSaver; record " + std::to_string(slot) + " of " + name() + " stays");
-        return;
-    }
-    saver->RemoveDecoration(slot, force, Renumber());
+    RemoveRecordFrom(&DataSaver::RemoveDecoration, force,
+                     [](const Furniture* piece) { return dynamic_cast<const DecorationFurniture*>(piece) != nullptr; });
 }
 
 } // namespace shopfloor

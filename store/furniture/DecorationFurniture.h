@@ -51,9 +51,6 @@ public:
     void SaveData(bool force) override;
     void RemoveSavedRecord(bool force) override;
 
-    // The renumbering of the decoration list, over the live decorations.
-    static DataSaver::Renumber Renumber();
-
 private:
     void PlayCleanEffect();
 };

@@ -479,6 +479,20 @@ DataSaver::Renumber Furniture::RenumberAmong(std::function<bool(const Furniture*
     };
 }
 
+void Furniture::RemoveRecordFrom(RecordRemoval remove, bool force, std::function<bool(const Furniture*)> sameKind) {
+    const int slot = furnitureId;
+    furnitureId = -1;
+    if (slot < 0) {
+        return;
+    }
+    DataSaver* saver = DataSaver::Instance();
+    if (!saver) {
+        engine::Log::Error("Furniture " + name() + ": no DataSaver; its record " + std::to_string(slot) + " stays");
+        return;
+    }
+    (saver->*remove)(slot, force, RenumberAmong(std::move(sameKind)));
+}
+
 // ---- Interaction ------------------------------------------------------------------------------
 
 void Furniture::OnInteractionAction(InteractionSystem*) {

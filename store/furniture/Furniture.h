@@ -203,6 +203,11 @@ protected:
     void ShowValidityLook();
     void SetNavObstaclesEnabled(bool enabled);
     void Rotate(float degrees);
+    // What the kinds that save share for RemoveSavedRecord: the piece gives its slot up first (no
+    // two live pieces hold it while the later records move down), then `remove` takes its record
+    // out of the kind's list, renumbering the later live pieces of the kind.
+    using RecordRemoval = bool (DataSaver::*)(int furnitureId, bool force, const DataSaver::Renumber& renumber);
+    void RemoveRecordFrom(RecordRemoval remove, bool force, std::function<bool(const Furniture*)> sameKind);
 
 private:
     // The colliders placement mode turned into triggers, made solid again on placing.

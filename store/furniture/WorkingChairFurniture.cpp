@@ -216,10 +216,6 @@ void WorkingChairFurniture::HandleLongClick() {
 
 // ---- Saving -----------------------------------------------------------------------------------
 
-DataSaver::Renumber WorkingChairFurniture::Renumber() {
-    return RenumberAmong([](const Furniture* piece) { return dynamic_cast<const WorkingChairFurniture*>(piece) != nullptr; });
-}
-
 void WorkingChairFurniture::SaveData(bool force) {
     if (!persistent) {
         return;
@@ -233,19 +229,8 @@ void WorkingChairFurniture::SaveData(bool force) {
 }
 
 void WorkingChairFurniture::RemoveSavedRecord(bool force) {
-    const int slot = furnitureId;
-    // The packed piece gives its slot up first, so no two live pieces hold it while the later
-    // records move down.
-    furnitureId = -1;
-    if (slot < 0) {
-        return;
-    }
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Error("WorkingChairFurniture: no DataSaver; record " + std::to_string(slot) + " of " + name() + " stays");
-        return;
-    }
-    saver->RemoveOtherFurniture(slot, force, Renumber());
+    RemoveRecordFrom(&DataSaver::RemoveOtherFurniture, force,
+                     [](const Furniture* piece) { return dynamic_cast<const WorkingChairFurniture*>(piece) != nullptr; });
 }
 
 } // namespace shopfloor

@@ -84,9 +84,6 @@ public:
     void HandleLongClick() override;
     void SaveData(bool force) override;
     void RemoveSavedRecord(bool force) override;
-
-    // The renumbering of the other-furniture list, over the live pieces saved there.
-    static DataSaver::Renumber Renumber();
 };
 
 } // namespace shopfloor

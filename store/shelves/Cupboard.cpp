@@ -179,20 +179,6 @@ void Cupboard::SaveData(bool force) {
     furnitureId = saver->SaveShelf(ShelfRecord(), force);
 }
 
-void Cupboard::RemoveSavedRecord(bool force) {
-    const int slot = furnitureId;
-    // The packed unit gives its slot up first, so no two live units hold it while later records
-    // move down.
-    furnitureId = -1;
-    if (slot < 0) {
-        return;
-    }
-    DataSaver* saver = DataSaver::Instance();
-    if (!saver) {
-        engine::Log::Warning("Cupboard " + name() + ": no save system; record " + std::to_string(slot) + " kept");
-        return;
-    }
-    saver->RemoveShelf(slot, force, RenumberAmong(IsCupboard));
-}
+void Cupboard::RemoveSavedRecord(bool force) { RemoveRecordFrom(&DataSaver::RemoveShelf, force, IsCupboard); }
 
 } // namespace shopfloor
