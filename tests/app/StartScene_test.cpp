@@ -17,6 +17,10 @@
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/EventSystem.h"
+#include "store/layout/Environment.h"
+#include "store/layout/OpenShop.h"
+#include "store/layout/Store.h"
+#include "store/shelves/Cupboard.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/OutsideServices.h"
 
@@ -79,6 +83,19 @@ TEST_F(StartSceneTest, AFirstRunWelcomesThePlayerAndTheNextGoesStraightIntoTheGa
     EXPECT_TRUE(log.Contains("GameManager: world built from the save"));
     EXPECT_TRUE(log.Contains("GameManager: first run, showing the welcome screen"));
     EXPECT_EQ(DataSaver::Instance()->GetGameRuns(), 0);
+    // What a new player needs stands in the store: a counter, the computer, one empty shelving
+    // unit, the trash bin and the open sign.
+    shopfloor::Environment* environment = shopfloor::Environment::Instance();
+    ASSERT_TRUE(environment && environment->Store);
+    shopfloor::Store& store = *environment->Store;
+    EXPECT_EQ(store.GetCheckouts().size(), 1u);
+    ASSERT_EQ(store.Cupboards().size(), 1u);
+    ASSERT_TRUE(store.Cupboards()[0]);
+    EXPECT_FALSE(store.Cupboards()[0]->HasProducts());
+    EXPECT_TRUE(engine::GameObject::Find("Computer"));
+    EXPECT_TRUE(engine::GameObject::Find("TrashBin"));
+    EXPECT_TRUE(store.OpenBadge);
+    EXPECT_FALSE(store.IsOpen());
 
     // The settle of the view: the button takes taps once it is fully shown.
     world->StepSeconds(0.5, kStep);
