@@ -195,19 +195,23 @@ def store():
         obj("OtherParent", id="otherParent"),
     ]
     fixtures = [
-        # The in-store computer and the trash bin: their behaviour comes with a later part of the
-        # game; meanwhile they stand in the way and block the aim like any solid thing.
-        obj("Computer", pos=(-HALF_W + 0.4, 0, 1.0), rot=(0, 90, 0), comps=[
+        # The in-store computer (a tap opens its screen) and the trash bin (an empty box thrown in
+        # is gone); both on the interaction layer, so the aim finds them.
+        obj("Computer", pos=(-HALF_W + 0.4, 0, 1.0), rot=(0, 90, 0), layer=INTERACTABLE, comps=[
             comp("BoxCollider", size=vec(1.2, 0.75, 0.6), center=vec(0, 0.375, 0)),
-            comp("NavMeshObstacle", shape="Box", center=vec(0, 0.375, 0), size=vec(1.3, 0.75, 0.7), carving=True)],
+            comp("NavMeshObstacle", shape="Box", center=vec(0, 0.375, 0), size=vec(1.3, 0.75, 0.7), carving=True),
+            comp("Computer", defaultAction="USE", needOutline=True, ToOutline="#computerScreenRenderer")],
             children=[visual("Desk", (0, 0.36, 0), (1.2, 0.72, 0.6), material("Wood")),
-                      block("Monitor", (0, 0.98, 0.1), (0.55, 0.36, 0.05), material("Computer")),
-                      visual("Screen", (0, 0.98, 0.07), (0.5, 0.3, 0.01), material("Screen")),
+                      block("Monitor", (0, 0.98, 0.1), (0.55, 0.36, 0.05), material("Computer"), layer=INTERACTABLE),
+                      visual("Screen", (0, 0.98, 0.07), (0.5, 0.3, 0.01), material("Screen"),
+                             renderer_id="computerScreenRenderer"),
                       visual("Keyboard", (0, 0.735, -0.12), (0.45, 0.02, 0.15), material("Computer"))]),
-        obj("TrashBin", pos=(1.9, 0, -HALF_D + 0.45), comps=[
+        obj("TrashBin", pos=(1.9, 0, -HALF_D + 0.45), layer=INTERACTABLE, comps=[
             comp("BoxCollider", size=vec(0.5, 0.8, 0.5), center=vec(0, 0.4, 0)),
-            comp("NavMeshObstacle", shape="Box", center=vec(0, 0.4, 0), size=vec(0.6, 0.8, 0.6), carving=True)],
-            children=[visual("Bin", (0, 0.4, 0), (0.5, 0.8, 0.5), material("TrashBin")),
+            comp("NavMeshObstacle", shape="Box", center=vec(0, 0.4, 0), size=vec(0.6, 0.8, 0.6), carving=True),
+            comp("TrashBin", defaultAction="TRASH", needOutline=True, ToOutline="#trashBinRenderer",
+                 trashPoint="#trashPoint")],
+            children=[visual("Bin", (0, 0.4, 0), (0.5, 0.8, 0.5), material("TrashBin"), renderer_id="trashBinRenderer"),
                       obj("TrashPoint", pos=(0, 0.9, 0), id="trashPoint")]),
         open_sign(),
         cardbox_spawner(),

@@ -1,9 +1,5 @@
 #include "store/furniture/DecorationFurniture.h"
 
-// Seams: what a decoration calls in classes a later part of the game brings.
-// - FurnitureReplaceHelper (a child of the piece): DisableOutline also switches off its need for
-//   a focus outline once that helper exists.
-
 #include <exception>
 #include <string>
 
@@ -19,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "hotel_salon/hotel/HotelRoomsManager.h"
 #include "store/InteractionSystem.h"
+#include "store/interactables/FurnitureReplaceHelper.h"
 #include "store/PlayerObject.h"
 #include "store/furniture/IDirtyState.h"
 
@@ -82,6 +79,9 @@ void DecorationFurniture::SetDirty(bool value, bool anim) {
 
 void DecorationFurniture::DisableOutline() {
     needOutline = false;
+    if (auto* helper = GetComponentInChildren<FurnitureReplaceHelper>(true)) {
+        helper->needOutline = false;
+    }
 }
 
 void DecorationFurniture::OnInteractionAction(InteractionSystem*) {
