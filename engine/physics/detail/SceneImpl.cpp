@@ -372,6 +372,10 @@ void SceneImpl::Register(Collider& c) {
     if (c.entry_) {
         return;
     }
+    // Objects are mostly made where their template stands and then moved into place: the ones made
+    // since the last sync go where they were put first, so that thousands made in a row (products
+    // restored onto shelves) never pile up in the broadphase, each new one meeting all the others.
+    SyncFresh();
     auto owned = std::make_unique<ColliderEntry>();
     ColliderEntry& e = *owned;
     e.collider = &c;
