@@ -14,6 +14,7 @@
 #include "engine/content/Registration.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "store/boxes/Cardbox.h"
 #include "store/products/ShopProduct.h"
 
 namespace shopfloor {
@@ -61,6 +62,13 @@ void ProductManager::Awake() {
             }
         }
     }
+    std::vector<ProductData*> loaded;
+    for (const auto& entry : productMap) {
+        loaded.push_back(entry.second);
+    }
+    std::sort(loaded.begin(), loaded.end(),
+              [](const ProductData* a, const ProductData* b) { return a->productId < b->productId; });
+    Cardbox::CheckBoxNumbers(loaded);
 }
 
 ProductData* ProductManager::GetProductData(int id) const {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+
+#include <nlohmann/json.hpp>
 
 #include "core/FurnitureManager.h"
 #include "core/GameManager.h"
@@ -11,6 +14,9 @@
 #include "core/catalogue/ProductManager.h"
 #include "core/sound/SoundEngine.h"
 #include "engine/content/Registration.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/content/TypeRegistry.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -103,6 +109,75 @@ void Cardbox::Init(GeneralProduct* pd, int number, bool persistent) {
 }
 
 int Cardbox::GetSpotsNumber() const { return static_cast<int>(spots.size()); }
+
+std::optional<int> Cardbox::SpotsOfTemplate(const engine::Template* boxTemplate) {
+    if (!boxTemplate) {
+        return std::nullopt;
+    }
+    const engine::TypeInfo* cardboxType = engine::TypeRegistry::Find<Cardbox>();
+    std::string path = boxTemplate->Path();
+    // A template's root may itself be an instance of another template; a few levels at most.
+    for (int depth = 0; depth < 8 && cardboxType; ++depth) {
+        std::string normalized;
+        nlohmann::ordered_json doc;
+        if (!engine::Resources::ReadJson(path, normalized, doc) || !doc.is_object()) {
+            return std::nullopt;
+        }
+        const auto root = doc.find("template");
+        if (root == doc.end() || !root->is_object()) {
+            return std::nullopt;
+        }
+        const auto components = root->find("components");
+        if (components != root->end() && components->is_array()) {
+            for (const auto& component : *components) {
+                const auto type = component.is_object() ? component.find("type") : component.end();
+                if (type == component.end() || !type->is_string()) {
+                    continue;
+                }
+                const engine::TypeInfo* info = engine::TypeRegistry::Find(type->get<std::string>());
+                if (!info || !info->IsA(*cardboxType)) {
+                    continue;
+                }
+                const auto list = component.find("spots");
+                if (list == component.end() || !list->is_array()) {
+                    return 0;
+                }
+                return static_cast<int>(
+                    std::count_if(list->begin(), list->end(), [](const auto& e) { return !e.is_null(); }));
+            }
+        }
+        const auto instanceOf = root->find("template");
+        if (instanceOf == root->end() || !instanceOf->is_string()) {
+            return std::nullopt;
+        }
+        path = instanceOf->get<std::string>();
+    }
+    return std::nullopt;
+}
+
+void Cardbox::CheckBoxNumbers(const std::vector<ProductData*>& catalogue) {
+    std::map<const engine::Template*, std::optional<int>> spotsOf;
+    for (ProductData* product : catalogue) {
+        const engine::Template* boxTemplate = product ? product->CardboxPrefab() : nullptr;
+        if (!boxTemplate || !boxTemplate->IsReady()) {
+            continue;
+        }
+        auto it = spotsOf.find(boxTemplate);
+        if (it == spotsOf.end()) {
+            it = spotsOf.emplace(boxTemplate, SpotsOfTemplate(boxTemplate)).first;
+        }
+        const std::optional<int> spotCount = it->second;
+        if (!spotCount || product->boxNumber <= *spotCount) {
+            continue;
+        }
+        const std::string where = product->AssetPath().empty() ? std::string() : " (" + product->AssetPath() + ")";
+        engine::Log::Error("ProductManager: product " + std::to_string(product->productId) + where + " has boxNumber " +
+                           std::to_string(product->boxNumber) + " but its box template " + boxTemplate->Path() +
+                           " has " + std::to_string(*spotCount) + " spots; boxNumber taken as " +
+                           std::to_string(*spotCount));
+        product->boxNumber = *spotCount;
+    }
+}
 
 void Cardbox::DropDeadProducts() {
     products.erase(std::remove_if(products.begin(), products.end(),

@@ -46,6 +46,12 @@ public:
     ShopProduct* PlaceItem(Shelf* shelf) override;
 
     int GetSpotsNumber() const;
+    // The spots a box template's cardbox has, read from its file; none when the template holds
+    // no Cardbox or cannot be read.
+    static std::optional<int> SpotsOfTemplate(const engine::Template* boxTemplate);
+    // When the catalogue loads: a product packing more goods in a box than its box template has
+    // spots is an error, and its boxNumber is cut to the spots, so a box never drops what was paid for.
+    static void CheckBoxNumbers(const std::vector<ProductData*>& catalogue);
     // A product taken back from a shelf. False (nothing spawned) when every spot is taken.
     bool AddProductInstant(ProductData* shopProductProductData);
     // The products still alive, in order.

@@ -1,6 +1,7 @@
 #include "store/boxes/CardboxFurniture.h"
 
 #include "core/FurnitureManager.h"
+#include "core/LocalizationManager.h"
 #include "core/catalogue/FurnitureData.h"
 #include "designer/DesignerJobManager.h"
 #include "engine/content/Registration.h"
@@ -24,10 +25,9 @@ constexpr float ShrinkSeconds = 0.3f;
 
 } // namespace
 
-void CardboxFurniture::Init(GeneralProduct* pd, int number, bool) {
+void CardboxFurniture::Init(GeneralProduct* pd, int number, bool persistent) {
     StoreScale();
-    // A furniture box is always saved: losing it would lose the piece it holds.
-    SetPersistent(true);
+    SetPersistent(persistent);
     currentFurnitureData = dynamic_cast<FurnitureData*>(pd);
     if (pd && !currentFurnitureData) {
         engine::Log::Error("CardboxFurniture '" + gameObject()->name + "': product " + std::to_string(pd->productId) +
@@ -71,9 +71,9 @@ void CardboxFurniture::HandOff() {
 
 std::optional<std::string> CardboxFurniture::GetInfo(InteractionSystem*) {
     if (hasFurniture && closed) {
-        return std::string(InfoOpenToPlace);
+        return LocalizationManager::GetLocalizedString(InfoOpenToPlace);
     }
-    return std::string(InfoThrowToTrash);
+    return LocalizationManager::GetLocalizedString(InfoThrowToTrash);
 }
 
 ActionList CardboxFurniture::GetAvailableActions(InteractionSystem* source) {

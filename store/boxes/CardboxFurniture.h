@@ -12,8 +12,9 @@ class FurnitureData;
 class CardboxFurniture : public CardboxGeneral {
 public:
     static constexpr float HandOffDelay = 0.1f;
-    static constexpr const char* InfoOpenToPlace = "Open the box to place a new piece of furniture";
-    static constexpr const char* InfoThrowToTrash = "Throw the box in the trash";
+    // Localization keys of the hints.
+    static constexpr const char* InfoOpenToPlace = "HINT_OPEN_THE_BOX_TO_PLACE_FURNITURE";
+    static constexpr const char* InfoThrowToTrash = "HINT_THROW_THE_FURNITURE_BOX_TO_TRASH";
 
     FurnitureData* currentFurnitureData = nullptr;
     bool hasFurniture = true;
@@ -21,7 +22,6 @@ public:
     FurnitureData* CurrentFurnitureData() const { return currentFurnitureData; }
     void SetCurrentFurnitureData(FurnitureData* data) { currentFurnitureData = data; }
 
-    // Always persistent, whatever the argument.
     void Init(GeneralProduct* pd, int number, bool persistent) override;
     ProductType GetProductType() override { return ProductType::Furniture; }
     GeneralProduct* GetProductData() override;
@@ -37,6 +37,8 @@ public:
     void ScheduledLeave(float t);
 
 private:
+    // The hands are cleared only while they still hold this box: within the 0.1 s the player may
+    // have thrown it and taken something else.
     void HandOff();
 };
 

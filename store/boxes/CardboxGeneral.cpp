@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/content/Registration.h"
+#include "engine/content/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -111,6 +112,14 @@ void CardboxGeneral::TrashIt(engine::Transform*) {
 
 bool CardboxGeneral::IsBeingTrashed() const {
     return beingTrashed_ || IsDestroying() || (gameObject() && gameObject()->IsDestroying());
+}
+
+void CardboxGeneral::SetTemplate(const engine::Template* madeFrom) {
+    templateId_ = madeFrom ? madeFrom->Path() : std::string();
+}
+
+bool CardboxGeneral::IsMadeFrom(const engine::Template* boxTemplate) const {
+    return boxTemplate && !templateId_.empty() && templateId_ == boxTemplate->Path();
 }
 
 engine::RoutineHandle CardboxGeneral::DelayedAction(float delay, std::function<void()> action) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -12,6 +13,7 @@
 
 namespace engine {
 class Animation;
+class Template;
 class Transform;
 } // namespace engine
 
@@ -64,12 +66,21 @@ public:
     // Runs action after delay seconds of the frame clock, on this box (ends with the box).
     engine::RoutineHandle DelayedAction(float delay, std::function<void()> action);
 
+    // The box's kind is the template it was made from; the environment tells it when it spawns
+    // the box. A box made otherwise has no kind and matches none.
+    void SetTemplate(const engine::Template* madeFrom);
+    const std::string& TemplateId() const { return templateId_; }
+    bool IsMadeFrom(const engine::Template* boxTemplate) const;
+
 protected:
     // Plays a clip of the authored animation, if there is one.
     void PlayClip(const char* name);
 
     bool persistent_ = false;
     bool beingTrashed_ = false;
+
+private:
+    std::string templateId_;
 };
 
 } // namespace shopfloor

@@ -327,7 +327,11 @@ CardboxGeneral* Environment::SpawnAt(ObjectSpawner* spawner, engine::Template* p
         return nullptr;
     }
     engine::GameObject* go = spawner->SpawnObject(prefab);
-    return InitBox(go, product, count, persistent);
+    CardboxGeneral* box = InitBox(go, product, count, persistent);
+    if (box) {
+        box->SetTemplate(prefab);
+    }
+    return box;
 }
 
 CardboxGeneral* Environment::InitBox(engine::GameObject* go, GeneralProduct* product, int count, bool persistent) {
@@ -356,7 +360,11 @@ CardboxGeneral* Environment::SpawnCardbox(engine::Template* prefab, GeneralProdu
         return nullptr;
     }
     const glm::vec3 at = point ? point->position() : spawner->RandomSpawnPoint();
-    return InitBox(spawner->SpawnObject(prefab, at, parent), product, count, persistent);
+    CardboxGeneral* box = InitBox(spawner->SpawnObject(prefab, at, parent), product, count, persistent);
+    if (box) {
+        box->SetTemplate(prefab);
+    }
+    return box;
 }
 
 CardboxGeneral* Environment::SpawnClosestSpawnerCardbox(engine::Template* prefab, GeneralProduct* product, int count) {

@@ -1,12 +1,11 @@
 #include "store/products/PickupProductsFromShelfAddon.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 
 #include "core/catalogue/ProductData.h"
-#include "engine/content/Template.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "store/InteractionSystem.h"
@@ -18,15 +17,6 @@
 #include "store/shelves/Shelf.h"
 
 namespace shopfloor {
-
-namespace {
-
-// A template's name is its file name without folder and extension.
-std::string TemplateName(const engine::Template* t) {
-    return t ? std::filesystem::path(t->Path()).stem().string() : std::string();
-}
-
-} // namespace
 
 bool PickupProductsFromShelfAddon::CheckCanGetProductFromThisShelf(ShopProduct* shopProduct,
                                                                     InteractionSystem* sourceContext) {
@@ -44,8 +34,8 @@ bool PickupProductsFromShelfAddon::CheckCanGetProductFromThisShelf(ShopProduct* 
     if (!boxData || !data || box->GetProductsNumber() >= boxData->boxNumber) {
         return false;
     }
-    const std::string boxKind = TemplateName(data->CardboxPrefab());
-    if (boxKind.empty() || box->gameObject()->name.find(boxKind) == std::string::npos) {
+    // The same kind of box: made from the template the product's boxes are made from.
+    if (!box->IsMadeFrom(data->CardboxPrefab())) {
         return false;
     }
     // A box template may have fewer spots than its product's box count: a full box takes no more.
@@ -91,13 +81,19 @@ bool PickupProductsFromShelfAddon::TryPickupProductFromShelf(ShopProduct* shopPr
     if (!CheckCanGetProductFromThisShelf(shopProduct, system)) {
         return false;
     }
-    Cardbox* carried = system ? system->GetGrabbedCardbox() : nullptr;
-    shelf->RemoveProduct(shopProduct);
-    if (carried) {
-        carried->AddProductInstant(data);
-    } else {
-        SpawnEmptyOpenedCardboxInPlayerHandsBasedOnShopProduct(shopProduct, 1);
+    // The box gets its copy first: a copy that cannot be made leaves the product on its shelf.
+    if (Cardbox* carried = system ? system->GetGrabbedCardbox() : nullptr) {
+        if (!carried->AddProductInstant(data)) {
+            engine::Log::Warning("PickupProductsFromShelfAddon: the box " + carried->name() +
+                                 " took no copy of the product; it stays on the shelf");
+            return false;
+        }
+    } else if (!SpawnEmptyOpenedCardboxInPlayerHandsBasedOnShopProduct(shopProduct, 1)) {
+        engine::Log::Warning(
+            "PickupProductsFromShelfAddon: no box with the product could be made; it stays on the shelf");
+        return false;
     }
+    shelf->RemoveProduct(shopProduct);
     PickedUpProduct.Raise(shopProduct);
     engine::Destroy(shopProduct->gameObject());
     return true;
@@ -133,8 +129,17 @@ Cardbox* PickupProductsFromShelfAddon::SpawnEmptyOpenedCardboxInPlayerHandsBased
     if (!environment || !productData) {
         return nullptr;
     }
-    auto* box = dynamic_cast<Cardbox*>(environment->SpawnCardbox(productData->CardboxPrefab(), productData, num));
-    if (!box) {
+    CardboxGeneral* spawned = environment->SpawnCardbox(productData->CardboxPrefab(), productData, num);
+    auto* box = dynamic_cast<Cardbox*>(spawned);
+    // A box short of what it was asked to hold (no product box, or products that could not be
+    // made) is not handed over: what it should hold would be lost.
+    if (!box || box->GetProductsNumber() < num) {
+        if (spawned) {
+            engine::Log::Warning("PickupProductsFromShelfAddon: the box " + spawned->name() + " could not hold " +
+                                 std::to_string(num) + " of product " + std::to_string(productData->productId) +
+                                 "; not handed over");
+            engine::Destroy(spawned->gameObject());
+        }
         return nullptr;
     }
     box->Open();

@@ -24,6 +24,7 @@ namespace shopfloor::testing {
 class BoxTest : public ShelfTest {
 public:
     static constexpr const char* kBoxTemplate = "_Prefabs/Cardboxes/ProductCardbox";
+    static constexpr const char* kFurnitureBoxTemplate = "_Prefabs/Cardboxes/FurnitureCardbox";
 
     void TearDown() override {
         PickupProductsFromShelfAddon::PickedUpProduct.Clear();
@@ -68,11 +69,14 @@ public:
         return pd;
     }
 
-    // A box with `spotCount` spots and the "Open"/"Close" clips; a box kind of its own when named
-    // otherwise. Call inside the creation batch or after it (then it wakes at once).
+    // A box with `spotCount` spots and the "Open"/"Close" clips, of the kind of the template
+    // `madeFrom` (none: a box of no kind). Call inside the creation batch or after it (then it
+    // wakes at once).
     template <class T = Cardbox>
-    T* Box(int spotCount, glm::vec3 position = {0, 0.3f, -2}, const std::string& name = "ProductCardbox") {
+    T* Box(int spotCount, glm::vec3 position = {0, 0.3f, -2}, const std::string& name = "ProductCardbox",
+           const char* madeFrom = kBoxTemplate) {
         T* box = Carryable<T>(name, position);
+        box->SetTemplate(madeFrom ? engine::Resources::Load<engine::Template>(madeFrom) : nullptr);
         engine::GameObject* go = box->gameObject();
         auto* animation = go->AddComponent<engine::Animation>();
         animation->playAutomatically = false;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/FurnitureManager.h"
+#include "core/catalogue/ProductLicenseData.h"
 #include "engine/core/Log.h"
 #include "store/boxes/CardboxProhibitTrigger.h"
 #include "tutorial/TutorialManager.h"
@@ -46,6 +49,63 @@ TEST_F(BoxTest, InitHoldsAtMostOneProductPerSpotEachHiddenInItsSpot) {
             EXPECT_LT(Angle(sp->transform()->rotation(), turnLike->rotation()), 0.1f);
         }
     }
+}
+
+TEST_F(BoxTest, ABoxTemplatesSpotsAreReadFromItsFile) {
+    BuildBoxStore();
+    ProductData* pd = BoxedProduct(1);
+    CardboxGeneral* spawned = environment->SpawnCardbox(pd->CardboxPrefab(), pd, 0);
+    auto* box = dynamic_cast<Cardbox*>(spawned);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(Cardbox::SpotsOfTemplate(pd->CardboxPrefab()), std::optional<int>(box->GetSpotsNumber()));
+    EXPECT_GT(box->GetSpotsNumber(), 0);
+    EXPECT_EQ(Cardbox::SpotsOfTemplate(engine::Resources::Load<engine::Template>(kFurnitureBoxTemplate)), std::nullopt)
+        << "a furniture box holds no product spots";
+    EXPECT_EQ(Cardbox::SpotsOfTemplate(nullptr), std::nullopt);
+}
+
+TEST_F(BoxTest, ABoxNumberAboveTheBoxTemplatesSpotsIsRejectedWhenTheCatalogueLoads) {
+    engine::Template* boxTemplate = engine::Resources::Load<engine::Template>(kBoxTemplate);
+    ASSERT_TRUE(boxTemplate);
+    const std::optional<int> spotCount = Cardbox::SpotsOfTemplate(boxTemplate);
+    ASSERT_TRUE(spotCount);
+    struct Case {
+        int id;
+        const char* madeFrom;
+        int boxNumber, expected;
+        bool reported;
+    };
+    const int n = *spotCount;
+    const std::vector<Case> cases{{21, kBoxTemplate, n + 10, n, true},
+                                  {22, kBoxTemplate, n, n, false},
+                                  {23, kBoxTemplate, 12, 12, false},
+                                  {24, kFurnitureBoxTemplate, n + 10, n + 10, false},
+                                  {25, nullptr, n + 10, n + 10, false}};
+    std::vector<ProductData*> made;
+    engine::LogCapture log;
+    BuildBoxStore([&] {
+        auto& licence = Own<ProductLicenseData>();
+        for (const Case& c : cases) {
+            ProductData* pd = Product(c.id, ShelfPlacingType::Rows5xColumns4xHeight1);
+            pd->cardboxPrefab = c.madeFrom ? engine::Resources::Load<engine::Template>(c.madeFrom) : nullptr;
+            pd->boxNumber = c.boxNumber;
+            licence.licensedProducts.push_back(pd);
+            made.push_back(pd);
+        }
+        products->LicensedProducts = {&licence};
+    });
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(made[i]->boxNumber, c.expected);
+        const std::string line = "product " + std::to_string(c.id) + " has boxNumber";
+        EXPECT_EQ(log.Count(line), c.reported ? 1 : 0);
+    }
+    ASSERT_EQ(log.Count(boxTemplate->Path() + " has " + std::to_string(n) + " spots"), 1) << "names the template";
+    // A delivered box of the rejected product holds everything its box number says.
+    auto* box = dynamic_cast<Cardbox*>(environment->SpawnSingleCardbox(made[0]));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetProductsNumber(), made[0]->boxNumber);
 }
 
 TEST_F(BoxTest, ClosingHidesHalfASecondLaterAndReopeningInTimeKeepsProductsShown) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "tests/store/boxes/BoxFixture.h"
 
 namespace shopfloor::testing {
@@ -27,8 +28,9 @@ public:
     }
 
     // The carried box: built, filled with `count` of pd, opened and taken into the hands.
-    Cardbox* Carry(int spotCount, ProductData* pd, int count, const std::string& name = "ProductCardbox") {
-        Cardbox* box = Box(spotCount, {0, 0.3f, -2}, name);
+    Cardbox* Carry(int spotCount, ProductData* pd, int count, const std::string& name = "ProductCardbox",
+                   const char* madeFrom = kBoxTemplate) {
+        Cardbox* box = Box(spotCount, {0, 0.3f, -2}, name, madeFrom);
         box->Init(pd, count, true);
         box->Open();
         box->Grab(true);
@@ -64,6 +66,13 @@ TEST_F(PickupTest, WithEmptyHandsTheProductComesBackInANewOpenBoxInTheHands) {
     EXPECT_EQ(box->GetProductsNumber(), 1);
     EXPECT_EQ(box->GetProductData(), apples);
     EXPECT_TRUE(box->Products().front()->gameObject()->activeSelf());
+    // The spawned box knows the template it was made from, so it takes the next one of its kind.
+    EXPECT_EQ(box->TemplateId(), apples->CardboxPrefab()->Path());
+    ShopProduct* next = shelf->Products().back();
+    ASSERT_TRUE(Addon::CheckCanGetProductFromThisShelf(next, interaction));
+    ASSERT_TRUE(Addon::TryPickupProductFromShelf(next));
+    EXPECT_EQ(interaction->GetGrabbedCardbox(), box);
+    EXPECT_EQ(box->GetProductsNumber(), 2);
 }
 
 TEST_F(PickupTest, TheHandsBoxTakesProductsBackUntilItsTypesBoxNumber) {
@@ -91,13 +100,15 @@ TEST_F(PickupTest, TheHandsBoxTakesProductsBackUntilItsTypesBoxNumber) {
 }
 
 TEST_F(PickupTest, TakingBackIsRefusedWithAnotherBoxTypeOrKindOrAClosedBox) {
-    enum class Hands { OtherType, OtherKind, Closed, EmptyRightKind };
+    // The kind of a box is the template it was made from, whatever its object is called.
+    enum class Hands { OtherType, OtherKind, OtherKindSameName, NoKind, Closed, EmptyRightKind, RightKindOtherName };
     struct Case {
         Hands hands;
         bool allowed;
     };
-    for (const Case c : {Case{Hands::OtherType, false}, Case{Hands::OtherKind, false}, Case{Hands::Closed, false},
-                         Case{Hands::EmptyRightKind, true}}) {
+    for (const Case c : {Case{Hands::OtherType, false}, Case{Hands::OtherKind, false},
+                         Case{Hands::OtherKindSameName, false}, Case{Hands::NoKind, false}, Case{Hands::Closed, false},
+                         Case{Hands::EmptyRightKind, true}, Case{Hands::RightKindOtherName, true}}) {
         SCOPED_TRACE(static_cast<int>(c.hands));
         NewWorld();
         BuildPickupStore();
@@ -105,7 +116,10 @@ TEST_F(PickupTest, TakingBackIsRefusedWithAnotherBoxTypeOrKindOrAClosedBox) {
         Cardbox* box = nullptr;
         switch (c.hands) {
         case Hands::OtherType: box = Carry(6, pears, 1); break;
-        case Hands::OtherKind: box = Carry(6, apples, 1, "VegetableCrate"); break;
+        case Hands::OtherKind: box = Carry(6, apples, 1, "VegetableCrate", kFurnitureBoxTemplate); break;
+        case Hands::OtherKindSameName: box = Carry(6, apples, 1, "ProductCardbox(Clone)", kFurnitureBoxTemplate); break;
+        case Hands::NoKind: box = Carry(6, apples, 1, "ProductCardbox", nullptr); break;
+        case Hands::RightKindOtherName: box = Carry(6, apples, 1, "Crate"); break;
         case Hands::Closed:
             box = Carry(6, apples, 1);
             box->Close();
@@ -154,6 +168,41 @@ TEST_F(PickupTest, ABoxWithFewerSpotsThanItsBoxNumberRefusesWhenFullAndTheProduc
     EXPECT_TRUE(handle);
     EXPECT_EQ(shelf->Products().size(), 1u);
     EXPECT_EQ(box->GetProductsNumber(), 2);
+}
+
+TEST_F(PickupTest, AProductWhoseCopyCannotBeMadeStaysOnItsShelf) {
+    for (const bool carrying : {false, true}) {
+        SCOPED_TRACE(carrying ? "a box in the hands" : "empty hands");
+        NewWorld();
+        BuildPickupStore();
+        // A product whose template is gone: the box can make no copy of it.
+        ProductData* ghost = BoxedProduct(9);
+        ghost->productPrefabName = "Products/NoSuchProduct";
+        engine::Transform* spot = shelf->GetNextSpot(ghost);
+        ShopProduct* sp = Spawn(apples);
+        sp->SetProductData(ghost);
+        shelf->AddProduct(sp, spot, true, true);
+        sp->PlaceOnSpot(spot, ShopProduct::Location::OnShelf, shelf->GetJumpHeight(), true, true);
+        engine::Handle<ShopProduct> handle = sp;
+        Cardbox* box = carrying ? Carry(6, ghost, 0) : nullptr;
+        int raised = 0;
+        Addon::PickedUpProduct.Add([&](ShopProduct*) { ++raised; });
+        engine::LogCapture log;
+        EXPECT_FALSE(Addon::TryPickupProductFromShelf(sp));
+        Frames(1);
+        EXPECT_TRUE(handle) << "the product is not destroyed";
+        EXPECT_EQ(shelf->Products().size(), 1u);
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(log.Count("stays on the shelf"), 1);
+        if (carrying) {
+            EXPECT_EQ(interaction->GetGrabbedObject(), box);
+            EXPECT_EQ(box->GetProductsNumber(), 0);
+        } else {
+            EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
+            EXPECT_TRUE(spawner->GetComponentsInChildren<Cardbox>().empty()) << "the empty box is not left behind";
+        }
+        Addon::PickedUpProduct.Clear();
+    }
 }
 
 TEST_F(PickupTest, TheFirstFreeSpotIsTheEarliestThatNoProductOfTheBoxTakes) {
