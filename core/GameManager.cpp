@@ -644,8 +644,14 @@ void GameManager::OnCheckoutCompleted(float rawIncome, float income, int product
     if (!saver) {
         return;
     }
-    IncreaseDollars(income, true, IncomeBonusMultiplier());
-    OnMoneyEarn.Raise(rawIncome);
+    // Change given above the cash received is a loss: taken without the bonus and shown as a loss.
+    // The earned-money listeners hear what really came in, never more than the sale.
+    if (income >= 0.0f) {
+        IncreaseDollars(income, true, IncomeBonusMultiplier());
+    } else {
+        DecreaseDollars(-income);
+    }
+    OnMoneyEarn.Raise(std::min(rawIncome, income));
     if (productsCount > 0) {
         OnProductsSell.Raise(productsCount);
     }

@@ -7,6 +7,8 @@
 #include "core/save/DataSaver.h"
 #include "core/catalogue/FurnitureData.h"
 #include "core/sound/SoundEngine.h"
+#include "core/ui/GiveChangeScreen.h"
+#include "core/ui/TerminalScreen.h"
 #include "core/ui/dialogs/AcceptOrRejectGenericDialog.h"
 #include "core/ui/hud/ActionsScreen.h"
 #include "core/ui/hud/CurrencyCounters.h"
@@ -36,9 +38,8 @@
 //   three pages (the page as last left shown over the HUD with hideOnlyMe, unless it is visible
 //   already), ShowBankScreen, ShowManagementScreen, ShowDesigningScreen.
 // - EditPriceScreen, EditRoomPriceScreen, EditHairPriceScreen: the three price editors.
-// - GiveChangeScreen, TerminalScreen, WarehouseScreen, NextDeliveryScreen (with the designer
-//   jobs' house flag): ShowGiveChange, ShowTerminal, ShowWarehouse, UpdateNextDelivery,
-//   ShowDeliveryReady.
+// - WarehouseScreen, NextDeliveryScreen (with the designer jobs' house flag): ShowWarehouse,
+//   UpdateNextDelivery, ShowDeliveryReady.
 
 namespace shopfloor {
 
@@ -50,6 +51,8 @@ const auto registration =
         .Field("MainCanvasRaycaster", &MainUIManager::MainCanvasRaycaster)
         .Field("BlackFade", &MainUIManager::BlackFade)
         .Field("ActionsScreen", &MainUIManager::ActionsScreen)
+        .Field("GiveChangeScreen", &MainUIManager::GiveChangeScreen)
+        .Field("TerminalScreen", &MainUIManager::TerminalScreen)
         .Field("CurrencyCounters", &MainUIManager::CurrencyCounters)
         .Field("CurrencyScreen", &MainUIManager::CurrencyScreen)
         .Field("BottomMessageScreen", &MainUIManager::BottomMessageScreen)
@@ -330,8 +333,21 @@ void MainUIManager::ShowInGame() {
     }
     ShowScreenOverlap(ActionsScreen.Get());
 }
-void MainUIManager::ShowGiveChange() { NotBuilt("ShowGiveChange", "GiveChangeScreen"); }
-void MainUIManager::ShowTerminal() { NotBuilt("ShowTerminal", "TerminalScreen"); }
+void MainUIManager::ShowGiveChange() {
+    if (shopfloor::GiveChangeScreen* screen = GiveChangeScreen.Get()) {
+        screen->Show();
+    } else {
+        Missing("ShowGiveChange", "GiveChangeScreen");
+    }
+}
+
+void MainUIManager::ShowTerminal() {
+    if (shopfloor::TerminalScreen* screen = TerminalScreen.Get()) {
+        screen->Show();
+    } else {
+        Missing("ShowTerminal", "TerminalScreen");
+    }
+}
 
 MainUIManager::ComputerPage MainUIManager::ComputerPageForTutorialStep(int step) {
     if (step <= 0) {

@@ -119,9 +119,12 @@ void ShopProduct::PlaceOnSpot(engine::Transform* tr, Location where, float jumpH
 }
 
 engine::Routine ShopProduct::PushOnCheckout(float delaySeconds) {
+    // A routine of this product: destroying the product ends the wait, so the push never reaches
+    // a product that is gone.
     co_await engine::WaitForSeconds(delaySeconds);
     const ProductManager* manager = ProductManager::Instance();
-    if (!manager) {
+    // Scanned meanwhile (flying to the bag) or taken off the belt: a body would fight the move.
+    if (!manager || scanned_ || location != Location::OnCheckout) {
         co_return;
     }
     engine::Rigidbody* body = GetComponent<engine::Rigidbody>();
@@ -141,14 +144,15 @@ void ShopProduct::MoveTo(engine::Transform* pos, float time, bool hideOnEnd) {
     }
     engine::Transform* t = transform();
     engine::Tween::KillTweensOf(t);
-    engine::Tween::Move(t, pos->position(), time).OnComplete([this] {
-        if (!shouldHide) {
+    engine::Tween::Move(t, pos->position(), time).OnComplete([self = engine::Handle<ShopProduct>(this)] {
+        ShopProduct* product = self.Get();
+        if (!engine::IsLive(product) || !product->shouldHide) {
             return;
         }
-        if (engine::Collider* rack = rackCollider.Get()) {
+        if (engine::Collider* rack = product->rackCollider.Get()) {
             rack->SetEnabled(false);
         }
-        gameObject()->SetActive(false);
+        product->gameObject()->SetActive(false);
     });
     engine::Tween::Rotate(t, pos->eulerAngles(), time);
 }
@@ -198,17 +202,24 @@ void ShopProduct::HandleScanned() {
     ShowOutline(false);
     Checkout* checkout = myCheckout.Get();
     const ShopProductCheckoutSeams& seams = CheckoutSeams();
-    engine::Transform* bag = checkout && seams.checkoutBag ? seams.checkoutBag(checkout) : nullptr;
+    // The seams stand in for the checkout where one is set; otherwise the checkout itself.
+    engine::Transform* bag = !checkout ? nullptr : (seams.checkoutBag ? seams.checkoutBag(checkout) : checkout->Bag());
     engine::Transform* t = transform();
     engine::Tween::KillTweensOf(t);
     const glm::vec3 target = bag ? bag->position() : t->position();
     // Killed or completed, the flight ends with the product gone.
-    engine::Tween::Move(t, target, ScanFlightSeconds).OnKill([this] { DestroyProduct(); });
+    engine::Tween::Move(t, target, ScanFlightSeconds).OnKill([self = engine::Handle<ShopProduct>(this)] {
+        if (ShopProduct* product = self.Get(); engine::IsLive(product)) {
+            product->DestroyProduct();
+        }
+    });
     if (bag) {
         engine::Tween::Rotate(t, bag->eulerAngles(), ScanFlightSeconds);
     }
     if (checkout && seams.onProductScanned) {
         seams.onProductScanned(checkout, this);
+    } else if (checkout) {
+        checkout->OnProductScanned(this);
     }
 }
 

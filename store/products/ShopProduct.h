@@ -17,9 +17,9 @@ class Checkout;
 class ProductData;
 class ShopProduct;
 
-// Seams: the checkout's scanning belongs to a later issue. The checkout fills these when it comes:
-// - checkoutBag: the checkout's CheckoutBag, where a scanned product flies (none: it stays put);
-// - onProductScanned: Checkout::OnProductScanned, told at once when a product is scanned.
+// Stand-ins for the product's checkout when set (tests use them); empty, the checkout itself serves:
+// - checkoutBag: where a scanned product flies (the checkout's CheckoutBag; none: it stays put);
+// - onProductScanned: told at once when a product is scanned (Checkout::OnProductScanned).
 struct ShopProductCheckoutSeams {
     std::function<engine::Transform*(Checkout*)> checkoutBag;
     std::function<void(Checkout*, ShopProduct*)> onProductScanned;

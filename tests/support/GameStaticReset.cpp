@@ -32,6 +32,7 @@
 #include "store/PlayerInputSystem.h"
 #include "store/shelves/PriceLabel.h"
 #include "store/shelves/Shelf.h"
+#include "store/layout/Checkout.h"
 #include "store/layout/Environment.h"
 #include "store/layout/ObjectSpawner.h"
 #include "store/furniture/Furniture.h"
@@ -69,6 +70,7 @@ void ResetGameStatics() {
     Furniture::OnStartMovingEvent.Clear();
     PickupProductsFromShelfAddon::PickedUpProduct.Clear();
     ShopProduct::CheckoutSeams() = {};
+    Checkout::Seams() = {};
     PlayerInputSystem::e_OnControllerTypeChanged.Clear();
     Shelf::OnPlaceProduct.Clear();
     PriceLabel::OnInteraction.Clear();

@@ -159,8 +159,6 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         {"EditPriceScreen", [](MainUIManager& m) { m.ShowPriceChange(nullptr); }},
         {"EditRoomPriceScreen", [](MainUIManager& m) { m.ShowPriceRoomChange(nullptr); }},
         {"EditHairPriceScreen", [](MainUIManager& m) { m.ShowEditHairstylePriceChange(nullptr, {}); }},
-        {"GiveChangeScreen", [](MainUIManager& m) { m.ShowGiveChange(); }},
-        {"TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
         {"WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
         {"NextDeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
     };
@@ -192,6 +190,8 @@ TEST(MainUIManagerSeamTest, AnOperationWithoutItsScreenNamesTheMissingField) {
         {"no ActionsScreen", [](MainUIManager& m) { m.ShowAvailableActions(nullptr); }},
         {"no ActionsScreen", [](MainUIManager& m) { m.UpdateAvailableActions(nullptr); }},
         {"no ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
+        {"no GiveChangeScreen", [](MainUIManager& m) { m.ShowGiveChange(); }},
+        {"no TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
         {"no StoreLevel", [](MainUIManager& m) { m.UpdateStoreLevel(2, 0.5f); }},
         {"no AcceptOrRejectDialog", [](MainUIManager& m) { m.ShowSellFurnitureCardboxQuestion("a", 1.0f, 75, {}); }},
         {"without a furniture box item", [](MainUIManager& m) { m.ShowSellFurnitureCardboxDialog(nullptr); }},

@@ -94,6 +94,48 @@ TEST_F(BoxTest, CheckoutPushOnlyForAnAnimatedMoveOntoTheBeltAndAfterTheJump) {
     }
 }
 
+TEST_F(BoxTest, TheBeltPushBelongsToTheProductAndSkipsAProductThatMovedOn) {
+    enum class Then { DestroyObject, DestroyProduct, Scanned, TakenOffTheBelt, Stays };
+    struct Case {
+        Then then;
+        bool pushed;
+    };
+    BuildBoxStore();
+    ProductData* pd = BoxedProduct(1);
+    products->AddRigidbodyOnShopProductInCheckout = true;
+    for (const Case c : {Case{Then::DestroyObject, false}, Case{Then::DestroyProduct, false}, Case{Then::Scanned, false},
+                         Case{Then::TakenOffTheBelt, false}, Case{Then::Stays, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.then));
+        engine::GameObject* belt = world->CreateGameObject("Belt");
+        belt->transform()->SetPosition({2, 1, 0});
+        engine::GameObject* shelfSpot = world->CreateGameObject("ShelfSpot");
+        ShopProduct* sp = products->SpawnProduct(pd);
+        engine::Handle<engine::GameObject> go = sp->gameObject();
+        const double jump = sp->jumpTime;
+        sp->PlaceOnSpot(belt->transform(), Location::OnCheckout, ShopProduct::CheckoutJumpHeight, false, false);
+        Seconds(jump * 0.4);
+        switch (c.then) {
+        case Then::DestroyObject: engine::Destroy(sp->gameObject()); break;
+        case Then::DestroyProduct: engine::Destroy(sp); break;
+        case Then::Scanned: sp->HandleScanned(); break;
+        case Then::TakenOffTheBelt:
+            sp->PlaceOnSpot(shelfSpot->transform(), Location::OnShelf, 0.0f, true, true);
+            break;
+        case Then::Stays: break;
+        }
+        // Past the push, before a scanned product's flight ends.
+        Seconds(jump * 0.8);
+        if (c.then == Then::DestroyObject) {
+            EXPECT_FALSE(go);
+            continue;
+        }
+        ASSERT_TRUE(go);
+        EXPECT_EQ(go->GetComponent<engine::Rigidbody>() != nullptr, c.pushed);
+        engine::Destroy(go.Get());
+        Frames(1);
+    }
+}
+
 TEST_F(BoxTest, MovingIntoTheBagHidesAtTheEndAndTurnsInteractionOff) {
     BuildBoxStore();
     ProductData* pd = BoxedProduct(1);
