@@ -543,6 +543,14 @@ void Checkout::TryForceScanKey() {
     }
 }
 
+void Checkout::CloseTheSale(StoreClient* client) {
+    RemoveFromQueue(client);
+    SetBagShown(false);
+    SetCashViewShown(false);
+    ShowBadge();
+    ResetView(ResetViewSeconds);
+}
+
 void Checkout::HandlePaymentCorrect(float rawIncome, float income, int productsCount) {
     StoreClient* client = CurrentClient;
     paymentInProgress = false;
@@ -557,11 +565,7 @@ void Checkout::HandlePaymentCorrect(float rawIncome, float income, int productsC
             Seams().leaveShop(client);
         }
     }
-    RemoveFromQueue(client);
-    SetBagShown(false);
-    SetCashViewShown(false);
-    ShowBadge();
-    ResetView(ResetViewSeconds);
+    CloseTheSale(client);
     if (GameManager* game = GameManager::Instance()) {
         actions_ = GetAvailableActions(InteractionSystem::Instance());
         game->OnCheckoutCompleted(rawIncome, income, productsCount, &actions_);
@@ -632,11 +636,7 @@ void Checkout::OnHotelClientWithoutAvailableHotelRoom() {
     if (client && Seams().leaveShop) {
         Seams().leaveShop(client);
     }
-    RemoveFromQueue(client);
-    SetBagShown(false);
-    SetCashViewShown(false);
-    ShowBadge();
-    ResetView(ResetViewSeconds);
+    CloseTheSale(client);
 }
 
 void Checkout::ShowRoomRentDisplayInfo(const hotel::HotelRoomsRentManager::RentRequestData& rentRequest, float perHour,

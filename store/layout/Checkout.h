@@ -232,6 +232,8 @@ private:
     engine::Routine ReadyProduct(engine::Handle<ShopProduct> product);
     engine::Routine ResetViewRoutine(float seconds);
     void HandlePaymentCorrect(float rawIncome, float income, int productsCount);
+    // The client goes out of the queue; the bag and cash view hide, the badge shows, the view resets.
+    void CloseTheSale(StoreClient* client);
     void ResetView(float seconds);
     void ShowBadge();
     void BeginClientPayment();
