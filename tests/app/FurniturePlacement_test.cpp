@@ -36,6 +36,7 @@
 #include "store/furniture/Furniture.h"
 #include "store/layout/Environment.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/RunGame.h"
 #include "tests/support/OutsideServices.h"
 
 namespace {
@@ -85,21 +86,8 @@ void CopyFixtureTo(const fs::path& dataDir) {
     fs::copy_file(FixturesDir() / "furniture_box" / "save", dataDir / "save");
 }
 
-// Runs the executable over dataDir and returns what it printed (both streams), or the failure.
 std::string RunGame(const fs::path& dataDir) {
-    const fs::path out = dataDir.parent_path() / (dataDir.filename().string() + ".log");
-    std::ostringstream command;
-    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --seconds " << kScriptSeconds << " --data-dir \"" << dataDir.string()
-            << "\" --input \"" << ScriptPath().string() << "\" --seed 7 --start-time 2026-03-02T09:00:00Z > \""
-            << out.string() << "\" 2>&1";
-    const int status = std::system(command.str().c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (status != 0) {
-        return "exit status " + std::to_string(status) + "\n" + text.str();
-    }
-    return text.str();
+    return shopfloor::testing::RunGameScript(dataDir, ScriptPath(), kScriptSeconds);
 }
 
 TEST(FurniturePlacementScriptTest, TwoRunsPrintTheSameLinesAndTheUnitIsPlacedTwice) {

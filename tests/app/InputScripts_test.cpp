@@ -33,6 +33,7 @@
 #include "store/GrabbedObject.h"
 #include "store/Interactable.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/RunGame.h"
 #include "tests/support/OutsideServices.h"
 
 namespace {
@@ -50,22 +51,8 @@ const std::array<ScriptRun, 2> kScripts{{{"first_steps.jsonl", 16.0}, {"example_
 
 std::string ScriptPath(const char* name) { return std::string(SHOPFLOOR_CONTENT_DIR) + "/input/" + name; }
 
-// Runs the executable and returns what it printed (both streams), or the failure.
 std::string RunGame(const fs::path& dataDir, const ScriptRun& run) {
-    fs::create_directories(dataDir.parent_path());
-    const fs::path out = dataDir.parent_path() / (dataDir.filename().string() + ".log");
-    std::ostringstream command;
-    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --seconds " << run.seconds << " --data-dir \"" << dataDir.string()
-            << "\" --input \"" << ScriptPath(run.script) << "\" --seed 7 --start-time 2026-03-02T09:00:00Z > \""
-            << out.string() << "\" 2>&1";
-    const int status = std::system(command.str().c_str());
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (status != 0) {
-        return "exit status " + std::to_string(status) + "\n" + text.str();
-    }
-    return text.str();
+    return shopfloor::testing::RunGameScript(dataDir, ScriptPath(run.script), run.seconds);
 }
 
 TEST(InputScriptsTest, EveryShippedScriptIsListedHere) {
