@@ -2,7 +2,8 @@
 """Writes the templates of the store's furniture, decorations, cardboxes, products and the price
 label from the catalogue (../catalogue): geometry, colliders on their layers, placement settings,
 shelves with a spot layout for every placing type their storage type takes, box spots for the
-largest box size, and the open and close clips of the boxes.
+largest box size, the open and close clips of the boxes, and the money pieces of the change
+buttons.
 
 Run from anywhere; the output is the same on every run. Component types and fields the game does
 not register (yet) are left out and listed on stderr.
@@ -414,6 +415,22 @@ def price_label():
                children=[plate, text])
 
 
+# ---------------------------------------------------------------------------------------------
+# Money pieces: what a coin or bill button of the give-change screen lays on the counter. No
+# collider: the pieces only show the change given and fly off with it.
+
+COINS = [1, 5, 10, 25, 50]  # cents
+BILLS = [1, 5, 10, 20, 50, 100]  # dollars
+
+
+def money_piece(name, coin):
+    if coin:
+        model = visual("Model", (0, 0.002, 0), (0.025, 0.004, 0.025), inline_material(name, (0.8, 0.68, 0.3, 1)))
+    else:
+        model = visual("Model", (0, 0.001, 0), (0.15, 0.002, 0.07), inline_material(name, hashed_colour(name)))
+    return obj(name, children=[model])
+
+
 def main():
     builders = {"SmallShelf": small_shelf, "LargeShelf": large_shelf, "Fridge": fridge,
                 "DoubleFridge": double_fridge, "CoffeeRobot": coffee_robot, "ParkingMachine": parking_machine,
@@ -435,6 +452,10 @@ def main():
         name = data["productPrefabName"].split("/")[-1]
         write_template("_Prefabs/Products/%s.json" % name, product(data, sizes))
     write_template("_Prefabs/PriceLabel.json", price_label())
+    for value in COINS:
+        write_template("_Prefabs/Money/Coin%d.json" % value, money_piece("Coin%d" % value, True))
+    for value in BILLS:
+        write_template("_Prefabs/Money/Bill%d.json" % value, money_piece("Bill%d" % value, False))
     report()
 
 

@@ -29,6 +29,8 @@ MATERIALS = {
     "NeighbourHouse": {"color": [0.64, 0.52, 0.44, 1]},
     "Counter": {"color": [0.35, 0.36, 0.4, 1]},
     "Belt": {"color": [0.12, 0.12, 0.13, 1]},
+    "CheckoutBag": {"color": [0.85, 0.8, 0.65, 1]},
+    "PaymentBadge": {"color": [0.2, 0.8, 0.3, 1]},
     "Computer": {"color": [0.15, 0.16, 0.2, 1]},
     "Screen": {"color": [0.3, 0.55, 0.9, 1]},
     "TrashBin": {"color": [0.25, 0.45, 0.3, 1]},
@@ -90,27 +92,93 @@ def section(k):
     ])
 
 
+def text(name, pos, value="", size=28, id=None, rot=(0, 90, 0), active=None, colour=(1, 1, 1, 1)):
+    """A world text on the counter, facing the client's side (+x) as the displays do."""
+    return obj(name, pos=pos, rot=rot, id=id, active=active,
+               comps=[comp("Text", id=id + "Text" if id else None, text=value, fontSize=size, richText=True,
+                           color=list(colour), raycastTarget=False)])
+
+
+def checkout_displays():
+    """The amount due, the cash view, the card view, the badge and the hotel, hair and tattoo
+    summaries, on a post at the client's end of the counter; all but the amount start hidden."""
+    cash = obj("CashPaymentView", pos=(0, 1.45, -0.55), active=False, comps=[
+        comp("ChangeLabels", id="cashView", Received="#cashReceivedText", Change="#cashChangeText",
+             Giving="#cashGivingText")], children=[
+        text("Received", (0, 0.12, 0), "0.00", 22, id="cashReceived"),
+        text("Change", (0, 0, 0), "0.00", 22, id="cashChange"),
+        text("Giving", (0, -0.12, 0), "0.00", 22, id="cashGiving"),
+    ])
+    card = obj("CardPaymentView", pos=(0, 1.45, -0.55), id="cardView", active=False, children=[
+        visual("Terminal", (0, 0, 0.02), (0.02, 0.2, 0.14), material("Computer")),
+        text("TerminalValue", (0.02, 0.04, 0), "", 22, id="terminalValue"),
+    ])
+    badge = obj("PaymentCorrect", pos=(0, 1.75, -0.55), id="paymentCorrect", active=False, children=[
+        # Shown at a tenth of its unit scale.
+        visual("Badge", (0, 0, 0), (0.2, 2.5, 2.5), material("PaymentBadge"))])
+    rent = obj("RentRoomSummary", pos=(0, 1.45, -0.55), id="rentRoomGroup", active=False, children=[
+        text("Header", (0, 0.3, 0), id="rentRoomHeader"),
+        text("DurationHeader", (0, 0.18, 0), size=22, id="rentRoomDurationHeader"),
+        text("DurationValue", (0, 0.1, 0), size=22, id="rentRoomDurationValue"),
+        text("PriceHeader", (0, -0.02, 0), size=22, id="rentRoomPriceHeader"),
+        text("PriceValue", (0, -0.1, 0), size=22, id="rentRoomPriceValue"),
+        text("DirtyText", (0, -0.22, 0), size=22, id="rentRoomDirty", active=False, colour=(1, 0.3, 0.3, 1)),
+    ])
+    hair = obj("HairSummary", pos=(0, 1.45, -0.55), id="hairSummaryGroup", active=False, children=[
+        text("Header", (0, 0.15, 0), id="hairSummaryHeader"),
+        text("Score", (0, 0.02, 0), size=22, id="hairSummaryScore"),
+        text("Penalty", (0, -0.1, 0), size=22, id="hairSummaryPenalty", active=False),
+    ])
+    tattoo = obj("TattooSummary", pos=(0, 1.45, -0.55), id="tattooSummaryGroup", active=False)
+    return [
+        visual("DisplayPost", (0.3, 0.6, -0.55), (0.04, 1.2, 0.04), material("Counter")),
+        text("ToPayAmount", (0, 1.2, -0.55), "$0.00", 32, id="toPay"),
+        cash, card, badge, rent, hair, tattoo,
+    ]
+
+
 def checkout():
     # The counter runs along z; the paying client stands on its +x side, the player behind it.
     cx, cz = -4.5, -3.0
     queue = [obj("Queue%d" % i, pos=(-3.6, 0, -3.4 + i * 1.0), rot=(0, -90, 0), id="queue%d" % i) for i in range(5)]
     belt = [obj("Product%d" % i, pos=(0.05, 0.93, -0.8 + i * 0.3), id="beltSpot%d" % i) for i in range(6)]
     return obj("Checkout", pos=(cx, 0, cz), layer=INTERACTABLE, comps=[
-        comp("BoxCollider", size=vec(0.8, 0.9, 2.0), center=vec(0, 0.45, 0)),
+        comp("BoxCollider", id="counterCollider", size=vec(0.8, 0.9, 2.0), center=vec(0, 0.45, 0)),
         comp("NavMeshObstacle", shape="Box", center=vec(0, 0.45, 0), size=vec(0.9, 0.9, 2.1), carving=True),
         comp("Checkout", id="checkout", defaultAction="USE", needOutline=True, ToOutline="#counterRenderer",
              PlayerPosition="#checkoutPlayer", WorkerPosition="#checkoutWorker",
              PlayerLeftPosition="#checkoutLeave", queuePositions=["#queue%d" % i for i in range(5)],
-             productPositions=["#beltSpot%d" % i for i in range(6)]),
+             productPositions=["#beltSpot%d" % i for i in range(6)], CheckoutBag="#checkoutBag",
+             CheckoutAction="actions/Use", LeaveAction="actions/Leave", toPayAmount="#toPayText",
+             changeSpawnPoint="#changeSpawnPoint", changePoint="#changePoint", keyPoint="#keyPoint",
+             keySpawnPoint="#keySpawnPoint", CashPaymentView="#cashView", PaymentCorrect="#paymentCorrect",
+             CardPaymentView="#cardView", TerminalValue="#terminalValueText", CardPos="#cardPos",
+             Collider="#counterCollider", rentRoomGroup="#rentRoomGroup", rentRoomHeader="#rentRoomHeaderText",
+             rentRoomDurationHeader="#rentRoomDurationHeaderText",
+             rentRoomDurationValue="#rentRoomDurationValueText", rentRoomPriceHeader="#rentRoomPriceHeaderText",
+             rentRoomPriceValue="#rentRoomPriceValueText", rentRoomDirtyText="#rentRoomDirtyText",
+             tattooSummaryGroup="#tattooSummaryGroup", hairSummaryGroup="#hairSummaryGroup",
+             hairSummaryHeader="#hairSummaryHeaderText", hairSummaryScoreText="#hairSummaryScoreText",
+             hairSummaryPenaltyText="#hairSummaryPenaltyText"),
     ], children=[
         visual("Counter", (0, 0.45, 0), (0.8, 0.9, 2.0), material("Counter"), renderer_id="counterRenderer"),
         block("CounterTop", (0, 0.905, 0), (0.84, 0.01, 2.04), material("Belt"), layer=FLAT),
-        obj("PlayerPosition", pos=(-0.8, 0, 0), rot=(0, 90, 0), id="checkoutPlayer"),
-        obj("WorkerPosition", pos=(-0.8, 0, 0.3), rot=(0, 90, 0), id="checkoutWorker"),
+        # Far enough back that the whole belt is in view at eye height: the player cannot look
+        # around while serving.
+        obj("PlayerPosition", pos=(-1.5, 0, 0), rot=(0, 90, 0), id="checkoutPlayer"),
+        obj("WorkerPosition", pos=(-1.5, 0, 0.3), rot=(0, 90, 0), id="checkoutWorker"),
         obj("PlayerLeftPosition", pos=(1.2, 0, 1.8), id="checkoutLeave"),
-        obj("Bag", pos=(0.1, 0.95, 0.95), id="checkoutBag"),
+        # Hidden until a client's products lie on the belt; scanned products fly into it.
+        obj("Bag", pos=(0.1, 0.95, 0.95), id="checkoutBag", active=False,
+            children=[visual("BagModel", (0, 0.1, 0), (0.3, 0.2, 0.2), material("CheckoutBag"))]),
         obj("Belt", children=belt),
-    ] + [obj("Queue", pos=(-cx, 0, -cz), children=queue)])
+        # Change comes out of the drawer by the player and piles up by the client's hand.
+        obj("ChangeSpawnPoint", pos=(-0.3, 0.92, 0.55), id="changeSpawnPoint"),
+        obj("ChangePoint", pos=(0.15, 0.915, 0.55), id="changePoint"),
+        obj("KeySpawnPoint", pos=(0.6, 1.0, 0.2), id="keySpawnPoint"),
+        obj("KeyPoint", pos=(0.2, 0.915, 0.2), id="keyPoint"),
+        obj("CardPos", pos=(0.3, 0.93, 0.2), id="cardPos"),
+    ] + checkout_displays() + [obj("Queue", pos=(-cx, 0, -cz), children=queue)])
 
 
 def open_sign():
@@ -219,6 +287,10 @@ def store():
         obj("CardboxProhibitReceptionWall", pos=(-5.5, 0.6, 3.0), scale=(4.0, 1.2, 0.2), layer=IGNORE_RAYCAST,
             id="cardboxProhibitReception", comps=[comp("BoxCollider", isTrigger=True),
                                                   comp("CardboxProhibitTrigger")]),
+        # A box dropped on the counter would lie among the client's products: it goes back to the
+        # box area.
+        obj("CardboxProhibitCheckout", pos=(-4.5, 1.2, -3.0), scale=(1.0, 0.6, 2.2), layer=IGNORE_RAYCAST,
+            comps=[comp("BoxCollider", isTrigger=True), comp("CardboxProhibitTrigger")]),
         obj("MainLight", rot=(50, -30, 0), comps=[comp("Light", id="mainLight", lightType="Directional",
                                                        color=[1, 1, 1], intensity=3, useColorTemperature=True,
                                                        colorTemperature=5000)]),
