@@ -1,0 +1,119 @@
+// A new day's first goods, played from a fixture save as a player would: the script opens the
+// product box lying by the empty starter shelf, fills the shelf from it, throws the empty box into
+// the trash bin and opens the store at the sign; the saves then hold the stocked shelf, no box and
+// the open store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/catalogue/ProductData.h"
+#include "core/save/DataSaver.h"
+#include "core/save/SaveRecords.h"
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+#include "tests/support/GameFolders.h"
+#include "tests/support/RunGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shopfloor::DataSaver;
+
+fs::path FixturesDir() { return fs::path(SHOPFLOOR_CONTENT_DIR).parent_path() / "tests" / "app" / "fixtures"; }
+fs::path ScriptPath() { return fs::path(SHOPFLOOR_CONTENT_DIR) / "input" / "store_opening.jsonl"; }
+
+// Past the first run and below the tutorial's income-bonus offer, as the furniture fixture.
+constexpr int kTutorialStep = 24;
+// Laundry detergent, a shelf product that comes six to a box.
+constexpr int kProductId = 20;
+constexpr int kBoxProducts = 6;
+// The box lies on the floor in front of the starter shelf's left end (the shelf stands at 2.5, 0,
+// 5.73 against the back wall), clear of the crates on the way.
+const shopfloor::CardboxDatabox kProductBox(shopfloor::ProductType::StoreProduct, kProductId, kBoxProducts, 1.6f,
+                                            0.2f, 4.4f, 0.0f, 0.0f, 0.0f);
+constexpr double kScriptSeconds = 26.0;
+
+// The fixture's save, as the game's own saver writes it from the shipped first save.
+std::string FixtureSaveAsTheSaverWritesIt() {
+    engine::World world;
+    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
+    saver->useCloudSave = false;
+    saver->LoadData(true);
+    // Set in place: the increments save at once, and a written save carries the wall clock.
+    saver->data.Set(saver->tableName, saver->fieldName, saver->gameRunsField, int32_t{1});
+    saver->data.Set(saver->tableName, saver->fieldName, saver->tutorialStepField, int32_t{kTutorialStep});
+    saver->SetWorldBuilt(true);
+    saver->SaveCardboxes({kProductBox}, false);
+    engine::Files::WaitForWrites();
+    return saver->data.ExportJson();
+}
+
+TEST(StoreOpeningFixtureTest, TheFixtureSaveIsTheFirstSaveWithOneProductBoxAsTheSaverWritesIt) {
+    shopfloor::testing::GameFolders folders("storeopeningfixture");
+    const std::string expected = FixtureSaveAsTheSaverWritesIt();
+    const auto fixture = engine::Files::ReadAllText(FixturesDir() / "store_opening" / "save");
+    ASSERT_TRUE(fixture);
+    EXPECT_EQ(*fixture, expected) << "write this into tests/app/fixtures/store_opening/save:\n" << expected;
+}
+
+void CopyFixtureTo(const fs::path& dataDir) {
+    fs::create_directories(dataDir);
+    fs::copy_file(FixturesDir() / "store_opening" / "save", dataDir / "save");
+}
+
+// What the game saved in a data folder, read as the next start reads it.
+struct Saved {
+    std::vector<shopfloor::ShelfDatabox> shelves;
+    std::vector<shopfloor::CardboxDatabox> boxes;
+    bool shopOpen = false;
+};
+
+Saved ReadSaves(const fs::path& dataDir) {
+    engine::Platform::SetDataDir(dataDir);
+    engine::World world;
+    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
+    saver->useCloudSave = false;
+    saver->LoadData(false);
+    return {saver->LoadShelves(), saver->LoadCardboxes(), saver->GetShopOpen()};
+}
+
+TEST(StoreOpeningScriptTest, TheBoxEndsOnTheShelfAndInTheBinAndTheStoreOpensTheSameWayEachRun) {
+    shopfloor::testing::GameFolders folders("storeopening");
+    CopyFixtureTo(folders.Root() / "run-1");
+    CopyFixtureTo(folders.Root() / "run-2");
+    const std::string first = shopfloor::testing::RunGameScript(folders.Root() / "run-1", ScriptPath(), kScriptSeconds);
+    const std::string second = shopfloor::testing::RunGameScript(folders.Root() / "run-2", ScriptPath(), kScriptSeconds);
+    ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
+    EXPECT_EQ(first.find("Input script"), std::string::npos) << first;
+    EXPECT_EQ(first, second);
+    // The player's road, in order: a missing step (a tap that found nothing) breaks the chain.
+    std::vector<std::string> road = {"GameManager: run 2 started", "Interaction ProductCardbox",
+                                     "InteractionSystem PerformAction OPEN"};
+    for (int i = 0; i < kBoxProducts; ++i) {
+        road.push_back("InteractionSystem PerformAction PLACE");
+    }
+    road.insert(road.end(), {"InteractionSystem PerformAction THROW", "Has interaction ProductCardbox",
+                             "Open interaction ", "Saving state on exit", "shopfloor: ran "});
+    size_t at = 0;
+    for (const std::string& line : road) {
+        const size_t found = first.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << first;
+        at = found + line.size();
+    }
+
+    const Saved saved = ReadSaves(folders.Root() / "run-1");
+    ASSERT_EQ(saved.shelves.size(), 1u);
+    int stocked = 0;
+    for (const auto& products : saved.shelves[0].Products) {
+        EXPECT_EQ(products.productDataId, kProductId);
+        stocked += products.productCount;
+    }
+    EXPECT_EQ(stocked, kBoxProducts);
+    EXPECT_TRUE(saved.boxes.empty());
+    EXPECT_TRUE(saved.shopOpen);
+}
+
+} // namespace
