@@ -24,6 +24,7 @@ namespace {
 
 const auto registration = engine::RegisterComponent<ShopProduct>("ShopProduct")
                               .Base<Interactable>()
+                              .Field("productData", &ShopProduct::productData)
                               .Field("jumpTime", &ShopProduct::jumpTime)
                               .Field("useOwnOutline", &ShopProduct::useOwnOutline)
                               .Field("rackCollider", &ShopProduct::rackCollider);
@@ -61,7 +62,8 @@ Checkout* ShopProduct::MyCheckout() const { return myCheckout.Get(); }
 
 void ShopProduct::SetInteractable(bool value) { CanInteract = value; }
 
-void ShopProduct::Start() { interactionOnMouseUp = true; }
+// A product laid on the belt in the frame it was made keeps the belt's tap-on-press.
+void ShopProduct::Start() { interactionOnMouseUp = location == Location::InCardbox || location == Location::OnShelf; }
 
 void ShopProduct::FindOutlineImpl() {
     if (!useOwnOutline) {

@@ -68,6 +68,9 @@ TEST_F(BoxTest, PlacingOnASpotSetsTheFlagsOfItsLocation) {
         }
         EXPECT_LT(glm::distance(sp->transform()->position(), glm::vec3(1, 1, 1)), 1e-3f);
         EXPECT_NEAR(sp->transform()->eulerAngles().y, 90.0f, 0.1f);
+        // The product's first frame (its Start) keeps what the spot set.
+        Seconds(0.05);
+        EXPECT_EQ(sp->InteractionOnMouseUp(), held);
     }
 }
 
