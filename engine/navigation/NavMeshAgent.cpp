@@ -40,23 +40,36 @@ float DistanceAlong(const dtCrowdAgent& ag, const float* corners, const unsigned
     return distance;
 }
 
-// Within this distance of its end an agent steers straight for it, only keeping apart from the
-// others: the avoidance sampling treats the mesh's edges as walls and crawls towards an end
-// that lies on one, as the nearest walkable point of a destination off the mesh does.
+// Within this distance of its end an agent steers straight for it: the avoidance sampling treats
+// the mesh's edges as walls and crawls towards an end that lies on one, as the nearest walkable
+// point of a destination off the mesh does. Nor is it pushed aside by the others, which would
+// hold it short of a place beside someone standing (a queue's places are 1 m apart); it still
+// does not walk into them.
 constexpr float kArrivalRange = 2.0f;
+// This near its end (or with no path) an agent stands: the others steer around it and it is
+// never shoved out of its place.
+constexpr float kStandingRange = 0.1f;
 
-dtCrowdAgentParams CrowdParams(const NavMeshAgent& agent, float maxSpeed, bool arriving) {
+enum class CrowdMode { Walking, Arriving, Standing };
+
+dtCrowdAgentParams CrowdParams(const NavMeshAgent& agent, float maxSpeed, CrowdMode mode) {
     dtCrowdAgentParams params{};
     params.radius = std::max(agent.radius, 0.01f);
     params.height = std::max(agent.height, 0.01f);
     params.maxAcceleration = std::max(agent.acceleration, 0.0f);
     params.maxSpeed = std::max(maxSpeed, 0.0f);
-    params.collisionQueryRange = params.radius * 12.0f;
+    // The crowd pushes apart any two overlapping agents that see each other within this range,
+    // each from its own side: a standing agent looks at no one, so walkers slide off it alone;
+    // nor does one without avoidance, which walks through the others.
+    const bool seesNoOne = mode == CrowdMode::Standing || agent.avoidance == AvoidanceQuality::None;
+    params.collisionQueryRange = seesNoOne ? 0.0f : params.radius * 12.0f;
     params.pathOptimizationRange = params.radius * 30.0f;
     params.separationWeight = 2.0f;
     params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (agent.avoidance != AvoidanceQuality::None && mode == CrowdMode::Walking) {
+        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    }
     if (agent.avoidance != AvoidanceQuality::None) {
-        params.updateFlags |= arriving ? DT_CROWD_SEPARATION : DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         params.obstacleAvoidanceType = static_cast<unsigned char>(static_cast<int>(agent.avoidance) - 1);
     }
     return params;
@@ -90,6 +103,7 @@ void NavMeshAgent::Unplace() {
 
 bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
     transformVersion_ = transform()->WorldVersion();
+    seenPosition_ = transform()->position();
     NavMeshSurface* surface = nullptr;
     dtPolyRef ref = 0;
     glm::vec3 nearest;
@@ -104,7 +118,7 @@ bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
     if (!surface || !surface->crowd_) {
         return false;
     }
-    const dtCrowdAgentParams params = CrowdParams(*this, stopped_ ? 0.0f : speed, false);
+    const dtCrowdAgentParams params = CrowdParams(*this, stopped_ ? 0.0f : speed, CrowdMode::Standing);
     const int slot = surface->crowd_->Add(this, nearest, params);
     if (slot < 0) {
         Log::Warning("Navigation agent '" + name() + "' not placed: its surface holds no more agents");
@@ -115,6 +129,7 @@ bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
     cornersFresh_ = false;
     braking_ = false;
     arriving_ = false;
+    standing_ = true;
     remainingFrame_ = -1;
     pushed_[0] = -1.0f;
     PushParameters();
@@ -126,13 +141,14 @@ bool NavMeshAgent::Place(const glm::vec3& position, NavMeshSurface* only) {
 
 void NavMeshAgent::PushParameters() {
     const float effectiveSpeed = stopped_ || braking_ ? 0.0f : speed;
+    const CrowdMode mode = standing_ ? CrowdMode::Standing : arriving_ ? CrowdMode::Arriving : CrowdMode::Walking;
     const float values[6] = {radius, height, acceleration, effectiveSpeed, static_cast<float>(avoidance),
-                             arriving_ ? 1.0f : 0.0f};
+                             static_cast<float>(mode)};
     if (std::equal(std::begin(values), std::end(values), std::begin(pushed_))) {
         return;
     }
     std::copy(std::begin(values), std::end(values), std::begin(pushed_));
-    const dtCrowdAgentParams params = CrowdParams(*this, effectiveSpeed, arriving_);
+    const dtCrowdAgentParams params = CrowdParams(*this, effectiveSpeed, mode);
     surface_->crowd_->crowd().updateAgentParameters(slot_, &params);
 }
 
@@ -141,7 +157,7 @@ bool NavMeshAgent::EnsurePlaced(const char* operation) {
         Log::Warning(std::string("Navigation agent '") + name() + "': " + operation + " needs an enabled agent");
         return false;
     }
-    if (transform()->WorldVersion() != transformVersion_) {
+    if (MovedFromOutside()) {
         // Moved from outside: the agent stands where its object now is.
         Unplace();
         hasTarget_ = false;
@@ -221,6 +237,7 @@ bool NavMeshAgent::ApplyPath(const NavMeshPath& path, const glm::vec3& target) {
     cornersFresh_ = false;
     braking_ = false;
     arriving_ = false;
+    standing_ = false;
     remainingFrame_ = -1;
     return true;
 }
@@ -232,6 +249,7 @@ void NavMeshAgent::ResetPath() {
     hasTarget_ = false;
     braking_ = false;
     arriving_ = false;
+    standing_ = true;
     remainingFrame_ = -1;
 }
 
@@ -314,7 +332,7 @@ void NavMeshAgent::PrepareStep(bool retryPlacing) {
         }
         return;
     }
-    if (version != transformVersion_) {
+    if (MovedFromOutside()) {
         Unplace();
         hasTarget_ = false;
         Place(transform()->position());
@@ -324,12 +342,16 @@ void NavMeshAgent::PrepareStep(bool retryPlacing) {
     }
     braking_ = false;
     arriving_ = false;
+    standing_ = !hasPath();
     if (hasTarget_ && cornersFresh_) {
         const dtCrowdAgent* ag = surface_->crowd_->Agent(slot_);
-        if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) {
+        // The crowd drops a corner within a centimetre, so one standing on its end has none left.
+        const bool atEnd = ag->ncorners == 0 && !pathPending();
+        if (atEnd || (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END))) {
             const float left = DistanceAlong(*ag, ag->cornerVerts, ag->cornerFlags, ag->ncorners);
             braking_ = left <= stoppingDistance;
             arriving_ = left <= kArrivalRange;
+            standing_ = standing_ || braking_ || left <= kStandingRange;
         }
     }
     PushParameters();
@@ -360,6 +382,20 @@ void NavMeshAgent::FollowCrowd(float dt) {
         t->SetRotation(glm::angleAxis(current + turn, glm::vec3(0.0f, 1.0f, 0.0f)));
     }
     transformVersion_ = t->WorldVersion();
+    seenPosition_ = t->position();
+}
+
+bool NavMeshAgent::MovedFromOutside() {
+    const uint64_t version = transform()->WorldVersion();
+    if (version == transformVersion_) {
+        return false;
+    }
+    // A turn alone (a character looking about) keeps the agent where it stands and on its path.
+    if (transform()->position() == seenPosition_) {
+        transformVersion_ = version;
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

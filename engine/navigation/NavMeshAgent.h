@@ -19,7 +19,11 @@ enum class AvoidanceQuality { None, Low, Medium, Good, High };
 // A character walking on a navigation surface. While enabled it stands on the surface nearest
 // its object; it walks the path it is given and its object follows it each frame (position,
 // and rotation turned towards where it walks). Moving the object from outside places the agent
-// there anew and drops its path, as `Warp` does.
+// there anew and drops its path, as `Warp` does; turning it from outside does not.
+// Walking agents steer around each other. Within a couple of metres of its end an agent walks
+// straight for it and is no longer pushed aside, so places 1 m apart are all reached; an agent
+// without a path, or at its end, is walked around and never shoved off its place. One sent where
+// another stands stops against it: its remaining distance settles near the two radii.
 class NavMeshAgent : public Behaviour {
 public:
     NavMeshAgent();
@@ -76,6 +80,8 @@ private:
     bool Place(const glm::vec3& position, NavMeshSurface* only = nullptr);
     // Called each frame before the crowd moves.
     void PrepareStep(bool retryPlacing);
+    // The object's position changed since the agent last saw or wrote it; a turn alone does not count.
+    bool MovedFromOutside();
     // Called each frame after the crowd moved.
     void FollowCrowd(float dt);
     void PushParameters();
@@ -86,8 +92,10 @@ private:
     bool stopped_ = false;
     bool braking_ = false;  // within the stopping distance
     bool arriving_ = false; // near enough the end to steer straight for it
+    bool standing_ = true;  // idle or at its end: others steer around it, nothing shoves it
     glm::vec3 destination_{0.0f};
     uint64_t transformVersion_ = 0; // the object's pose as the agent last saw or wrote it
+    glm::vec3 seenPosition_{0.0f};  // and its position then
     // The crowd's corners lag one step behind a path just set.
     bool cornersFresh_ = false;
     mutable int64_t remainingFrame_ = -1;

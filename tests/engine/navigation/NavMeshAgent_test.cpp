@@ -381,4 +381,164 @@ TEST(NavMeshAgentTest, AgentsWaitForAMeshAndJoinItWhenBuilt) {
     EXPECT_TRUE(agent->isOnNavMesh());
 }
 
+// Clients walking to a queue's places, 1 m apart in a line, one after another; the walker
+// forgets its path on arrival as the game's does, or the agent keeps it.
+struct QueueCase {
+    const char* name;
+    bool walkerResets;
+    int framesApart;
+};
+
+class QueuePlaces : public AgentRoom, public testing::WithParamInterface<QueueCase> {};
+
+TEST_P(QueuePlaces, AgentsSentToPlacesOneMetreApartAllArrive) {
+    const QueueCase& c = GetParam();
+    const glm::vec3 starts[3] = {{1, 0, 1}, {1, 0, 5}, {1, 0, 9}};
+    const glm::vec3 places[3] = {{8, 0, 5}, {7, 0, 5}, {6, 0, 5}};
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Walker*> walkers;
+    for (int i = 0; i < 3; ++i) {
+        agents.push_back(AddAgent(starts[i], "Client" + std::to_string(i)));
+        walkers.push_back(c.walkerResets ? agents.back()->gameObject()->AddComponent<Walker>() : nullptr);
+    }
+    int frame = 0;
+    const bool arrived = world.StepUntil(
+        [&] {
+            const int next = frame / c.framesApart;
+            if (frame % c.framesApart == 0 && next < 3) {
+                EXPECT_TRUE(c.walkerResets ? walkers[next]->TryMove(places[next])
+                                           : agents[next]->SetDestination(places[next]));
+            }
+            ++frame;
+            bool all = frame > 2 * c.framesApart + 1;
+            for (int i = 0; i < 3; ++i) {
+                all = all && (c.walkerResets ? walkers[i]->arrivals == 1 : agents[i]->remainingDistance() < 0.1f);
+            }
+            return all;
+        },
+        60 * 15, kFrame);
+    EXPECT_TRUE(arrived);
+    // And they stay where they stand; an agent whose walker forgets its path on arrival coasts a
+    // little further, as a lone one does.
+    world.StepFrames(60, kFrame);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LT(Flat(agents[i]->transform()->position(), places[i]), c.walkerResets ? 0.25f : 0.1f) << i;
+        if (!c.walkerResets) {
+            EXPECT_LT(agents[i]->remainingDistance(), 0.1f) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NavMeshAgent, QueuePlaces,
+                         testing::Values(QueueCase{"WalkerForgetsThePath", true, 60},
+                                         QueueCase{"AgentKeepsThePath", false, 60},
+                                         QueueCase{"SentTogether", true, 1},
+                                         QueueCase{"EachOnceTheOneBeforeStands", true, 240}),
+                         [](const testing::TestParamInfo<QueueCase>& info) { return info.param.name; });
+
+// Two clients sent to one shelf's standing point. The second cannot come nearer than the two
+// radii while the first stands there, so a walker waiting for it to come under 0.1 m waits for
+// as long as the first stays. What the crowd owes is that the second settles against the first
+// without shoving it off its place.
+TEST_F(AgentRoom, ASecondAgentSentWhereOneStandsSettlesBesideItWithoutShovingIt) {
+    const glm::vec3 point{6, 0, 5};
+    for (const bool firstKeepsPath : {false, true}) {
+        SCOPED_TRACE(firstKeepsPath ? "first keeps its path" : "first forgets its path");
+        NavMeshAgent* first = AddAgent({1, 0, 5}, "First");
+        NavMeshAgent* second = AddAgent({9, 0, 8}, "Second");
+        ASSERT_TRUE(first->SetDestination(point));
+        ASSERT_TRUE(world.StepUntil([&] { return first->remainingDistance() < 0.1f; }, 60 * 6, kFrame));
+        if (!firstKeepsPath) {
+            first->ResetPath();
+        }
+        world.StepFrames(60, kFrame);
+        const glm::vec3 stood = first->transform()->position();
+        ASSERT_TRUE(second->SetDestination(point));
+        float firstMoved = 0.0f;
+        float closest = 100.0f;
+        std::vector<float> lastRemaining;
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            world.Step(kFrame);
+            firstMoved = std::max(firstMoved, Flat(first->transform()->position(), stood));
+            closest = std::min(closest, Flat(first->transform()->position(), second->transform()->position()));
+            if (frame >= 60 * 5) {
+                lastRemaining.push_back(second->remainingDistance());
+            }
+        }
+        EXPECT_LT(firstMoved, 0.02f); // not pushed out of its place
+        const float radii = first->radius + second->radius;
+        EXPECT_GT(closest, radii * 0.85f); // nor walked into
+        EXPECT_LT(Flat(second->transform()->position(), point), radii + 0.05f);
+        const auto [low, high] = std::minmax_element(lastRemaining.begin(), lastRemaining.end());
+        EXPECT_LT(*high - *low, 0.02f); // settled, not wandering about the point
+        EXPECT_GT(*low, 0.1f);
+        engine::Destroy(first->gameObject());
+        engine::Destroy(second->gameObject());
+        world.Step(kFrame);
+    }
+}
+
+// An agent without avoidance walks through the others, standing or walking, and shoves no one.
+TEST_F(AgentRoom, AnAgentWithoutAvoidanceWalksThroughTheOthers) {
+    NavMeshAgent* ghost = AddAgent({1, 0, 5}, "Ghost");
+    ghost->avoidance = engine::AvoidanceQuality::None;
+    NavMeshAgent* standing = AddAgent({5, 0, 5}, "Standing");
+    const glm::vec3 stood = standing->transform()->position();
+    ASSERT_TRUE(ghost->SetDestination({9, 0, 5}));
+    float closest = 100.0f;
+    float shoved = 0.0f;
+    ASSERT_TRUE(world.StepUntil(
+        [&] {
+            closest = std::min(closest, Flat(ghost->transform()->position(), standing->transform()->position()));
+            shoved = std::max(shoved, Flat(standing->transform()->position(), stood));
+            return ghost->remainingDistance() < 0.1f;
+        },
+        60 * 6, kFrame));
+    EXPECT_LT(closest, 0.1f);
+    EXPECT_LT(shoved, 0.02f);
+}
+
+// Walkers far from their ends keep steering around each other, and around someone standing,
+// who is not shoved aside.
+struct CrossingCase {
+    const char* name;
+    glm::vec3 fromA, toA, fromB, toB; // B stands still where toB equals fromB
+};
+
+class Crossings : public AgentRoom, public testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(Crossings, WalkersKeepClearOfEachOtherAndOfThoseStanding) {
+    const CrossingCase& c = GetParam();
+    NavMeshAgent* a = AddAgent(c.fromA, "A");
+    NavMeshAgent* b = AddAgent(c.fromB, "B");
+    const bool bStands = c.fromB == c.toB;
+    ASSERT_TRUE(a->SetDestination(c.toA));
+    if (!bStands) {
+        ASSERT_TRUE(b->SetDestination(c.toB));
+    }
+    const glm::vec3 bStart = b->transform()->position();
+    float closest = 100.0f;
+    float bMoved = 0.0f;
+    const bool arrived = world.StepUntil(
+        [&] {
+            closest = std::min(closest, Flat(a->transform()->position(), b->transform()->position()));
+            bMoved = std::max(bMoved, Flat(b->transform()->position(), bStart));
+            return a->remainingDistance() < 0.1f && (bStands || b->remainingDistance() < 0.1f);
+        },
+        60 * 10, kFrame);
+    EXPECT_TRUE(arrived);
+    EXPECT_GT(closest, (a->radius + b->radius) * 1.2f); // kept apart by steering, not only by touching
+    if (bStands) {
+        EXPECT_LT(bMoved, 0.02f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NavMeshAgent, Crossings,
+    testing::Values(CrossingCase{"RightAngles", {1, 0, 5}, {9, 0, 5}, {5, 0, 1}, {5, 0, 9}},
+                    CrossingCase{"Diagonals", {1, 0, 1}, {9, 0, 9}, {9, 0, 1}, {1, 0, 9}},
+                    CrossingCase{"HeadOn", {1, 0, 5}, {9, 0, 5}, {9, 0, 5.1f}, {1, 0, 5.1f}},
+                    CrossingCase{"PastOneStanding", {1, 0, 5}, {9, 0, 5}, {5, 0, 5.1f}, {5, 0, 5.1f}}),
+    [](const testing::TestParamInfo<CrossingCase>& info) { return info.param.name; });
+
 } // namespace
