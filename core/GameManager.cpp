@@ -31,6 +31,7 @@
 #include "engine/ui/AnimatedView.h"
 #include "engine/ui/Screen.h"
 #include "hotel_salon/salon/HairdressingManager.h"
+#include "people/clients/ClientManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
@@ -51,8 +52,6 @@
 //   DesignerJobManager.floorTexturesLicenses), 8 InitPaintsColors(DesignerJobManager.AllPaintColors),
 //   9 InitFloorTextures(DesignerJobManager.AllFloorTextures), 10 InitFurnitureList(
 //   FurnitureManager.AllDecorationData); step 20 InitServices(the services visible in the list).
-// - ClientManager: Init() at step 11; its OnClientFinished subscribed to OnClientLeft in Start;
-//   HasShopingClients().
 // - OrdersManager: InitOrders() at step 15; SaveData(true) in SaveOnExit, whose forced save then
 //   writes the file in place of DataSaver's SaveData there; UpdateOrders(seconds) in
 //   UpdateTimePassed (nothing else advances while the game is away); SpeedUpCurrentOrder() for
@@ -180,7 +179,7 @@ void GameManager::Start() {
 
     dayStateToken_ = GameTimeManager::e_OnDayStateChanged.Add([this](DayStateType type) { OnDayStateChanged(type); });
     dataLoadedToken_ = DataSaver::OnDataLoaded.Add([this] { HandleDataLoaded(); });
-    // Seam: ClientManager.
+    ClientManager::OnClientFinished.Add(this, &GameManager::OnClientLeft);
 
     DataSaver* saver = Saver("Start");
     if (!saver) {
@@ -201,6 +200,7 @@ void GameManager::OnDestroy() {
     if (dayStateToken_ != 0) {
         GameTimeManager::e_OnDayStateChanged.Remove(dayStateToken_);
     }
+    ClientManager::OnClientFinished.RemoveAll(this);
     cloudInitToken_ = dataLoadedToken_ = dayStateToken_ = 0;
     UnsubscribeConsent();
     if (gdprChangedToken_ != 0) {
@@ -330,7 +330,12 @@ void GameManager::RunInitStep(int step) {
     case 9:
     case 10:
         break;
-    case 11: // Seam: ClientManager.
+    case 11:
+        if (ClientManager* clients = ClientManager::Instance()) {
+            clients->Init();
+        } else {
+            engine::Log::Error("GameManager: no ClientManager to start the clients");
+        }
         break;
     case 12:
         if (Store* store = EnvironmentStore("InitData")) {
@@ -797,8 +802,8 @@ engine::Routine GameManager::ScheduledStartDay(float time) {
 }
 
 bool GameManager::HasShopingClients() const {
-    // Seam: ClientManager.
-    return false;
+    const ClientManager* clients = ClientManager::Instance();
+    return clients && clients->HasShopingClients();
 }
 
 void GameManager::ShowEndDayButton(bool flag) {

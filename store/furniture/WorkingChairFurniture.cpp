@@ -1,11 +1,8 @@
 #include "store/furniture/WorkingChairFurniture.h"
 
-// Seams: what a job chair calls in classes a later part of the game brings.
-// - StoreClient (the store's clients): SitClient calls client->SitOnChair(this) and logs the
-//   client's object name; StartNegotiations calls client->StartDesigningNegotiations(onAccept,
-//   onReject); GetUpClient calls client->GetUpFromChairAfterHairDone(this, autoLeaveShop). Until
-//   then the chair keeps its own state and these calls are skipped. incomingClient and
-//   sittingClient become engine::Handle<StoreClient> with the class.
+// The chair calls its store client: SitClient -> SitOnChair (and logs the client's object name),
+// StartNegotiations -> StartDesigningNegotiations, GetUpClient -> GetUpFromChairAfterHairDone. The
+// client clears incomingClient and sittingClient itself when it is destroyed or goes elsewhere.
 
 #include <string>
 
@@ -15,6 +12,7 @@
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "people/clients/StoreClient.h"
 #include "store/InteractionSystem.h"
 
 namespace shopfloor {
@@ -43,8 +41,7 @@ const bool hooksFilled = [] {
 }();
 
 std::string ClientName(const StoreClient* client) {
-    // The client's object name, once clients exist as components.
-    return client ? "client" : "none";
+    return client ? client->gameObject()->name : "none";
 }
 
 } // namespace
@@ -78,7 +75,9 @@ bool WorkingChairFurniture::CanSit(StoreClient* client) const {
 void WorkingChairFurniture::SitClient(StoreClient* client) {
     incomingClient = nullptr;
     sittingClient = client;
-    // Seam: client->SitOnChair(this).
+    if (client) {
+        client->SitOnChair(this);
+    }
     waitForServe = true;
     engine::Log::Info("SitClient " + ClientName(client));
     OnClientSit.Raise(this);
@@ -148,19 +147,20 @@ void WorkingChairFurniture::StartNegotiations(std::function<void()> onAccept, st
             onReject();
         }
     };
-    // Seam: sittingClient->StartDesigningNegotiations(accept, reject).
-    (void)accept;
-    (void)reject;
+    if (sittingClient) {
+        sittingClient->StartDesigningNegotiations(std::move(accept), std::move(reject));
+    }
 }
 
-void WorkingChairFurniture::GetUpClient(bool /*playerServe*/, bool /*autoLeaveShop*/) {
+void WorkingChairFurniture::GetUpClient(bool /*playerServe*/, bool autoLeaveShop) {
     if (!sittingClient) {
         return;
     }
     waitForServe = false;
-    // Seam: sittingClient->GetUpFromChairAfterHairDone(this, autoLeaveShop).
+    StoreClient* client = sittingClient;
     isPlayerDoing = false;
     sittingClient = nullptr;
+    client->GetUpFromChairAfterHairDone(this, autoLeaveShop);
     OnClientGetUp.Raise(this);
 }
 

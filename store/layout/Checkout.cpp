@@ -1,10 +1,8 @@
 #include "store/layout/Checkout.h"
 
-// Seams (Checkout::Seams(), filled by the classes of the store's people and the hotel):
-// - StoreClient: moveInQueue (MoveInQueue), startPayment / paymentType (its cash or card),
-//   occupyByWorkerChanged (OnCheckoutOccupyByWorkerChanged), clientPosition, startHotelKey,
-//   hideKey, hideTattooScanObject, completeHotelGuest (the hotel guest's rent and walk to its room).
-// - ClientManager: leaveShop (LeaveShop), speedUpSpawnNextClient (SpeedUpSpawnNextClient).
+// Checkout::Seams() is how the counter reaches the store's people (StoreClient and ClientManager
+// fill their entries) and the hotel. Still open:
+// - StoreClient's completeHotelGuest: the hotel guest's rent and walk to its room.
 // - HotelKeyObject: setKeyScannable; the key is kept as its object.
 // - Hotel rooms: watchRoomDirt / unwatchRoomDirt (the wanted room's dirt-changed event).
 // - WorkerNPC: sets WorkerNpc and IsOccupiedByWorker, calls AutoProceedWithPayment and

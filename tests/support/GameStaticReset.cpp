@@ -22,6 +22,7 @@
 #include "hotel_salon/hotel/HotelRoomsManager.h"
 #include "hotel_salon/hotel/HotelRoomsRentManager.h"
 #include "hotel_salon/salon/HairdressingManager.h"
+#include "people/clients/ClientManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
@@ -85,6 +86,7 @@ void ResetGameStatics() {
     hotel::HotelRoomsManager::ReceptionSizeChanged.Clear();
     hotel::HotelRoomsManager::HotelUpgradeBought.Clear();
     salon::HairdressingManager::OnHairingMinigameComplete.Clear();
+    ClientManager::OnClientFinished.Clear();
 
     CatalogueLinks::Clear();
     Interactable::ResetLongClickTime();
@@ -109,6 +111,7 @@ void ResetGameStatics() {
     hotel::HotelRoomsManager::SetInstance(nullptr);
     hotel::HotelRoomsRentManager::SetInstance(nullptr);
     salon::HairdressingManager::SetInstance(nullptr);
+    ClientManager::SetInstance(nullptr);
     FollowingArrow::SetInstance(nullptr);
     FurnitureManager::SetInstance(nullptr);
     Environment::SetInstance(nullptr);

@@ -8,16 +8,12 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Renderer.h"
+#include "people/clients/StoreClient.h"
 #include "store/furniture/WorkingChairFurniture.h"
 #include "tests/store/layout/LayoutFixture.h"
 
 namespace shopfloor::testing {
 namespace {
-
-// Clients are a later class: the chair only keeps and compares them, so two distinct addresses
-// stand in for two clients (never dereferenced).
-alignas(16) unsigned char clientTokens[2];
-StoreClient* Client(int i) { return reinterpret_cast<StoreClient*>(&clientTokens[i]); }
 
 class ChairTest : public LayoutTest {
 public:
@@ -58,12 +54,21 @@ public:
         return chair;
     }
 
+    // A bare store client (no walker or model): the chair seats it and stands it up.
+    StoreClient* Client(int i) {
+        while (static_cast<int>(clients.size()) <= i) {
+            clients.push_back(world->CreateGameObject("Client" + std::to_string(clients.size()))->AddComponent<StoreClient>());
+        }
+        return clients[static_cast<size_t>(i)];
+    }
+
     void CountEvents() {
         WorkingChairFurniture::OnClientSit.Add([this](WorkingChairFurniture* c) { sat.push_back(c); });
         WorkingChairFurniture::OnClientGetUp.Add([this](WorkingChairFurniture* c) { gotUp.push_back(c); });
     }
 
     FurnitureData item;
+    std::vector<StoreClient*> clients;
     std::vector<WorkingChairFurniture*> sat;
     std::vector<WorkingChairFurniture*> gotUp;
 };
