@@ -2,8 +2,9 @@
 """Writes the templates of the store's furniture, decorations, cardboxes, products and the price
 label from the catalogue (../catalogue): geometry, colliders on their layers, placement settings,
 shelves with a spot layout for every placing type their storage type takes, box spots for the
-largest box size, the open and close clips of the boxes, and the money pieces of the change
-buttons.
+largest box size, the open and close clips of the boxes, the money pieces of the change
+buttons, the client characters with their clips and looks, the cash and cards clients pay with,
+and the emoticon effects.
 
 Run from anywhere; the output is the same on every run. Component types and fields the game does
 not register (yet) are left out and listed on stderr.
@@ -431,6 +432,216 @@ def money_piece(name, coin):
     return obj(name, children=[model])
 
 
+# ---------------------------------------------------------------------------------------------
+# Client characters: a figure of capsules and spheres facing +z, on the characters layer. The
+# root walks (navigation agent) and holds the client's parts; "Pivot" is the body the checkout
+# turns back straight; "Model" inside it carries the clips, which swing the limbs hung from their
+# joints. The body collider is a trigger on the root: a standing client never cuts into a
+# navigation mesh built around it, and the client finds it before any object put in its hand.
+
+CHARACTERS_LAYER = "characters"
+CLIENT_HEIGHT, CLIENT_RADIUS = 1.8, 0.3
+
+# name: (skin, shirt, trousers, hair colours of the three hair variants)
+CHARACTERS = [
+    ("Client1", (0.96, 0.8, 0.69, 1), (0.2, 0.45, 0.75, 1), (0.2, 0.22, 0.3, 1),
+     [(0.25, 0.16, 0.08, 1), (0.9, 0.78, 0.45, 1), (0.1, 0.1, 0.1, 1)]),
+    ("Client2", (0.78, 0.57, 0.42, 1), (0.8, 0.3, 0.25, 1), (0.35, 0.3, 0.22, 1),
+     [(0.1, 0.08, 0.06, 1), (0.45, 0.25, 0.12, 1), (0.6, 0.6, 0.62, 1)]),
+    ("Client3", (0.55, 0.38, 0.26, 1), (0.3, 0.65, 0.35, 1), (0.15, 0.15, 0.18, 1),
+     [(0.05, 0.05, 0.05, 1), (0.3, 0.2, 0.12, 1)]),
+    ("Client4", (0.99, 0.86, 0.76, 1), (0.85, 0.7, 0.2, 1), (0.25, 0.35, 0.55, 1),
+     [(0.7, 0.3, 0.12, 1), (0.95, 0.9, 0.7, 1), (0.35, 0.2, 0.1, 1)]),
+    ("Client5", (0.68, 0.48, 0.34, 1), (0.55, 0.3, 0.6, 1), (0.3, 0.3, 0.3, 1),
+     [(0.15, 0.1, 0.05, 1), (0.5, 0.5, 0.5, 1), (0.8, 0.55, 0.3, 1)]),
+]
+
+# The model's jointed parts, animated by path from the model: (path, joint position).
+JOINTS = {"LegLeft": (-0.1, 0.85, 0), "LegRight": (0.1, 0.85, 0), "ArmLeft": (-0.27, 1.42, 0),
+          "ArmRight": (0.27, 1.42, 0), "Head": (0, 1.55, 0)}
+
+
+def on_layer(o, layer):
+    o["layer"] = layer
+    for c in o.get("children", []):
+        on_layer(c, layer)
+    return o
+
+
+def keys(*pairs):
+    return [[r(t), r(v)] for t, v in pairs]
+
+
+def swing(path, length, amplitude, phase=0.0, base=0.0, axis="x"):
+    """A joint swinging around its axis: base + amplitude at the start, the other way at half the
+    length, back at the end (phase 0.5 starts the other way)."""
+    sign = -1 if phase else 1
+    return {"path": path, "property": "localEulerAngles",
+            axis: keys((0, base + sign * amplitude), (length / 2, base - sign * amplitude), (length, base + sign * amplitude))}
+
+
+def hold(path, length, value, axis="x"):
+    return {"path": path, "property": "localEulerAngles", axis: keys((0, value), (length, value))}
+
+
+def body_y(length, low, high):
+    """The model's height bob (path "": the model itself)."""
+    return {"path": "", "property": "localPosition", "y": keys((0, low), (length / 2, high), (length, low))}
+
+
+def clip(name, length, curves):
+    return {"name": name, "length": r(length), "wrapMode": "Loop", "curves": curves}
+
+
+def character_clips():
+    """In the order the client model plays them by position: walk, idle, buy, give money; then
+    the clips played by name. Each one sets every joint (the give-money clip leaves the head to the
+    model's head turn), so no pose of an earlier clip stays behind."""
+    walk = clip("walk", 0.8, [swing("LegLeft", 0.8, 25), swing("LegRight", 0.8, 25, 0.5),
+                              swing("ArmLeft", 0.8, 20, 0.5), swing("ArmRight", 0.8, 20),
+                              hold("Head", 0.8, 0), body_y(0.8, 0, 0.03)])
+    idle = clip("idle", 2.0, [hold("LegLeft", 2.0, 0), hold("LegRight", 2.0, 0),
+                              swing("ArmLeft", 2.0, 3, base=0, axis="z"), swing("ArmRight", 2.0, 3, 0.5, axis="z"),
+                              swing("Head", 2.0, 4, axis="y"), body_y(2.0, 0, 0.01)])
+    buy = clip("buy", 1.0, [hold("LegLeft", 1.0, 0), hold("LegRight", 1.0, 0), hold("ArmLeft", 1.0, 0),
+                            {"path": "ArmRight", "property": "localEulerAngles",
+                             "x": keys((0, 0), (0.4, -80), (0.7, -80), (1.0, 0))},
+                            {"path": "Head", "property": "localEulerAngles", "x": keys((0, 0), (0.4, 15), (1.0, 0))},
+                            body_y(1.0, 0, -0.02)])
+    give = clip("give money", 1.0, [hold("LegLeft", 1.0, 0), hold("LegRight", 1.0, 0), hold("ArmLeft", 1.0, 0),
+                                    {"path": "ArmRight", "property": "localEulerAngles",
+                                     "x": keys((0, 0), (0.5, -70), (1.0, -70))},
+                                    body_y(1.0, 0, 0)])
+    # Seated: the root stands on the seat, so the model comes down until the hips rest on it.
+    sit = clip("Sitting Idle", 2.0, [hold("LegLeft", 2.0, -90), hold("LegRight", 2.0, -90),
+                                     swing("ArmLeft", 2.0, 5, base=-30), swing("ArmRight", 2.0, 5, 0.5, base=-30),
+                                     swing("Head", 2.0, 3, axis="y"), body_y(2.0, -0.8, -0.79)])
+    defeated = clip("defeated", 1.2, [hold("LegLeft", 1.2, 0), hold("LegRight", 1.2, 0),
+                                      swing("ArmLeft", 1.2, 8, base=10, axis="z"),
+                                      swing("ArmRight", 1.2, 8, 0.5, base=-10, axis="z"),
+                                      swing("Head", 1.2, 10, base=30), body_y(1.2, -0.03, -0.06)])
+    victory = clip("victory", 0.8, [hold("LegLeft", 0.8, 0), hold("LegRight", 0.8, 0),
+                                    swing("ArmLeft", 0.8, 20, base=-160, axis="x"),
+                                    swing("ArmRight", 0.8, 20, 0.5, base=-160, axis="x"),
+                                    hold("Head", 0.8, -10), body_y(0.8, 0, 0.15)])
+    sad = clip("sad", 1.6, [hold("LegLeft", 1.6, 0), hold("LegRight", 1.6, 0), swing("ArmLeft", 1.6, 4),
+                            swing("ArmRight", 1.6, 4, 0.5), swing("Head", 1.6, 6, base=25, axis="x"),
+                            body_y(1.6, -0.02, -0.04)])
+    return [walk, idle, buy, give, sit, defeated, victory, sad]
+
+
+def limb(name, joint, length, radius, mat, extra=()):
+    return obj(name, pos=joint, children=[visual(name + "Mesh", (0, -length / 2, 0), (radius * 2, length / 2, radius * 2),
+                                                 mat, mesh_name="Capsule")] + list(extra))
+
+
+def hair_variants(name, colours):
+    shapes = [((0, 0.1, -0.01), (0.27, 0.14, 0.28)),   # short
+              ((0, 0.04, -0.05), (0.29, 0.3, 0.28)),   # long, down the back
+              ((0, 0.16, 0), (0.2, 0.16, 0.2))]        # a bun on top
+    out = []
+    for i, colour in enumerate(colours):
+        pos, size = shapes[i % len(shapes)]
+        out.append(obj("Hair%d" % i, id="hair%d" % i,
+                       children=[visual("HairMesh", pos, size, inline_material("%sHair%d" % (name, i), colour),
+                                        mesh_name="Sphere")]))
+    return out
+
+
+def face_variants(name):
+    eyes = inline_material(name + "Eyes", (0.08, 0.08, 0.1, 1))
+    mouth = inline_material(name + "Mouth", (0.6, 0.25, 0.25, 1))
+    calm = obj("Face0", id="face0", children=[
+        visual("EyeLeft", (-0.045, 0.03, 0.11), (0.03, 0.03, 0.02), eyes, mesh_name="Sphere"),
+        visual("EyeRight", (0.045, 0.03, 0.11), (0.03, 0.03, 0.02), eyes, mesh_name="Sphere"),
+        visual("Mouth", (0, -0.04, 0.11), (0.06, 0.012, 0.01), mouth)])
+    glasses = inline_material(name + "Glasses", (0.15, 0.15, 0.18, 1))
+    spectacled = obj("Face1", id="face1", children=[
+        visual("EyeLeft", (-0.045, 0.03, 0.11), (0.03, 0.03, 0.02), eyes, mesh_name="Sphere"),
+        visual("EyeRight", (0.045, 0.03, 0.11), (0.03, 0.03, 0.02), eyes, mesh_name="Sphere"),
+        visual("Glasses", (0, 0.03, 0.12), (0.15, 0.04, 0.01), glasses),
+        visual("Mouth", (0, -0.045, 0.11), (0.05, 0.02, 0.01), mouth, mesh_name="Sphere")])
+    return [calm, spectacled]
+
+
+def character(name, skin, shirt, trousers, hair_colours):
+    skin_m = inline_material(name + "Skin", skin)
+    shirt_m = inline_material(name + "Shirt", shirt)
+    trousers_m = inline_material(name + "Trousers", trousers)
+    bag_m = inline_material(name + "Bag", (0.85, 0.8, 0.65, 1))
+    hairs = hair_variants(name, hair_colours)
+    faces = face_variants(name)
+    head = obj("Head", pos=JOINTS["Head"], id="head", children=[
+        visual("HeadMesh", (0, 0.12, 0), (0.24, 0.26, 0.24), skin_m, mesh_name="Sphere"),
+        obj("Hairs", children=hairs), obj("Faces", children=faces)])
+    # Products taken go into the bag on the left hand; the right hand takes them and holds out
+    # the money.
+    bag = obj("ShoppingBag", pos=(0, -0.68, 0.02), id="shoppingBag",
+              children=[visual("BagMesh", (0, -0.12, 0), (0.28, 0.26, 0.14), bag_m)])
+    hand = obj("Hand", pos=(0, -0.62, 0), id="hand")
+    money = obj("MoneyPos", pos=(0, -0.66, 0.06), id="moneyPos")
+    model = obj("Model", id="model", comps=[
+        comp("Animation", id="modelAnimation", playAutomatically=True, clips=character_clips()),
+        comp("ClientModel", head="#head", ShoppingBag="#shoppingBag"),
+    ], children=[
+        visual("Torso", (0, 1.17, 0), (0.42, 0.32, 0.26), shirt_m, mesh_name="Capsule", renderer_id="bodyRenderer"),
+        visual("Hips", (0, 0.9, 0), (0.36, 0.12, 0.24), trousers_m, mesh_name="Sphere"),
+        visual("Neck", (0, 1.5, 0), (0.1, 0.05, 0.1), skin_m, mesh_name="Capsule"),
+        limb("LegLeft", JOINTS["LegLeft"], 0.85, 0.08, trousers_m),
+        limb("LegRight", JOINTS["LegRight"], 0.85, 0.08, trousers_m),
+        limb("ArmLeft", JOINTS["ArmLeft"], 0.62, 0.055, shirt_m, extra=[bag]),
+        limb("ArmRight", JOINTS["ArmRight"], 0.62, 0.055, shirt_m, extra=[hand, money]),
+        head,
+    ])
+    # The talk camera looks at the face from in front; live only while the client negotiates.
+    talk_camera = obj("TalkCamera", pos=(0, 1.7, 1.4), rot=(5, 180, 0), id="talkCamera", active=False,
+                      comps=[comp("VirtualCamera", priority=20, lens={"fieldOfView": 40})])
+    root = obj(name, comps=[
+        comp("CapsuleCollider", isTrigger=True, center=vec(0, CLIENT_HEIGHT / 2, 0), radius=CLIENT_RADIUS,
+             height=CLIENT_HEIGHT, direction=1),
+        comp("NavMeshAgent", speed=1.8, acceleration=8, angularSpeed=360, stoppingDistance=0,
+             radius=CLIENT_RADIUS, height=CLIENT_HEIGHT, avoidance="None"),
+        comp("WalkingClient", agentSpeed=3.5),
+        comp("StoreClient", BoughtProductParent="#shoppingBag", HandProductPos="#hand", MoneyPos="#moneyPos",
+             InfoPos="#infoPos", Pivot="#pivot"),
+        comp("NegotiationsClient", defaultAction="TALK", needOutline=True, ToOutline="#bodyRenderer", negotiationsCamera="#talkCamera"),
+        comp("NpcAppearanceController", hairs=["#" + h["id"] for h in hairs], faces=["#" + f["id"] for f in faces]),
+    ], children=[obj("Pivot", id="pivot", children=[model]), obj("InfoPos", pos=(0, 2.15, 0), id="infoPos"),
+                 talk_camera])
+    return on_layer(root, CHARACTERS_LAYER)
+
+
+# ---------------------------------------------------------------------------------------------
+# Payment objects: what a client holds out at the counter, tapped by the player. The collider is
+# a trigger: the taps find it, and nothing it passes over is cut out of the navigation mesh.
+
+CARDS = [("Card1", (0.15, 0.3, 0.7, 1)), ("Card2", (0.75, 0.6, 0.2, 1)), ("Card3", (0.2, 0.2, 0.22, 1))]
+
+
+def payment_object(name, payment_type, size, colour):
+    model = visual("Model", (0, 0, 0), size, inline_material(name, colour), renderer_id="paymentRenderer")
+    return obj(name, layer=INTERACTABLE, comps=[
+        comp("BoxCollider", size=vec(*(max(s, 0.03) for s in size)), isTrigger=True),
+        comp("PaymentObject", defaultAction="USE", needOutline=True, ToOutline="#paymentRenderer",
+             PaymentType=payment_type),
+    ], children=[model])
+
+
+# ---------------------------------------------------------------------------------------------
+# Emoticons: a burst over the client's head when a service ends, happy, neutral or sad.
+
+EMOTICONS = [("EmoticonHappy", (0.3, 0.85, 0.3, 1)), ("EmoticonNeutral", (0.95, 0.8, 0.2, 1)),
+             ("EmoticonSad", (0.4, 0.5, 0.9, 1))]
+
+
+def emoticon(name, colour):
+    return obj(name, pos=(0, 2.1, 0), comps=[
+        comp("ParticleSystem", main={"duration": 1.0, "loop": False, "startLifetime": 1.0, "playOnAwake": True,
+                                     "maxParticles": 8},
+             emission={"enabled": True, "rateOverTime": 8}, shape={"shapeType": "Sphere", "radius": 0.15}),
+    ], children=[visual("Badge", (0, 0, 0), (0.2, 0.2, 0.02), inline_material(name, colour), mesh_name="Sphere")])
+
+
 def main():
     builders = {"SmallShelf": small_shelf, "LargeShelf": large_shelf, "Fridge": fridge,
                 "DoubleFridge": double_fridge, "CoffeeRobot": coffee_robot, "ParkingMachine": parking_machine,
@@ -456,6 +667,13 @@ def main():
         write_template("_Prefabs/Money/Coin%d.json" % value, money_piece("Coin%d" % value, True))
     for value in BILLS:
         write_template("_Prefabs/Money/Bill%d.json" % value, money_piece("Bill%d" % value, False))
+    for spec in CHARACTERS:
+        write_template("_Prefabs/Characters/%s.json" % spec[0], character(*spec))
+    write_template("_Prefabs/Payment/Cash.json", payment_object("Cash", "Cash", (0.15, 0.004, 0.07), (0.45, 0.7, 0.4, 1)))
+    for name, colour in CARDS:
+        write_template("_Prefabs/Payment/%s.json" % name, payment_object(name, "Card", (0.086, 0.003, 0.054), colour))
+    for name, colour in EMOTICONS:
+        write_template("_Prefabs/Effects/%s.json" % name, emoticon(name, colour))
     report()
 
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the store the start scene stands in (Store.json: floor, walls, the movable wall and the
 sections it opens, the four furniture parents with what a new player starts with, the checkout,
-the open sign, the cardbox spawner, the lights, the client spawn points and the reception zone,
-with the Store and Environment components that reference them), the section assets, the furniture
+the open sign, the cardbox spawner, the lights, the client spawn points, the client manager
+with its spawner and the reception zone, with the Store and Environment components that
+reference them), the section assets, the furniture
 manager's catalogue lists and the store's materials.
 
 Run from anywhere; the output is the same on every run. Component types and fields the game does
@@ -220,6 +221,26 @@ def reception_zone():
                children=[tip])
 
 
+# The client characters (content/_Prefabs/generate_prefabs.py writes them) and the cards they pay
+# with; the agents' size is the navigation surface's.
+CLIENT_TEMPLATES = ["_Prefabs/Characters/Client%d.json" % (i + 1) for i in range(5)]
+CARDS = ["Card1", "Card2", "Card3"]
+CLIENT_RADIUS, CLIENT_HEIGHT = 0.3, 1.8
+CLIENT_SPAWN_XS = (-8.0, 0.0, 8.0)
+
+
+def clients():
+    """The client manager and its spawner: clients come on the timer while the store is open in
+    the day, drawn from the character templates, and stand under Clients while in the store."""
+    return obj("Clients", id="clientsParent", comps=[
+        comp("ClientSpawner", id="clientSpawner", ClientPrefabs=CLIENT_TEMPLATES,
+             ClientSpawnPoints=["#clientSpawnPoint%d" % (i + 1) for i in range(len(CLIENT_SPAWN_XS))],
+             ClientsParent="#clientsParent"),
+        comp("ClientManager", ClientSpawner="#clientSpawner", allowStoreClientsSpawning=True,
+             baseClientsSpawnTime=10, randomClientsSpawnTime=5, maxShoppingClients=5, maxDesignsClients=5),
+    ])
+
+
 def store():
     crates = []
     for i, pos in ((1, (0, 0.25, 0)), (2, (2.5, 0.25, 1.5))):
@@ -296,10 +317,14 @@ def store():
                                                        colorTemperature=5000)]),
         obj("SecondLight", pos=(0, HEIGHT - 0.3, 0), comps=[comp("Light", id="secondLight", lightType="Point",
                                                                   color=[1, 0.97, 0.9], intensity=2, range=14)]),
+        # On the pavement outside the door, facing the store: clients come in from there and
+        # leave towards one of them; the navigation surface covers the pavement.
         obj("ClientSpawnPoints", pos=(0, 0, -HALF_D - 5.0), id="clientSpawnPoints",
-            children=[obj("SpawnPoint%d" % (i + 1), pos=(x, 0, 0)) for i, x in enumerate((-8.0, 0.0, 8.0))]),
+            children=[obj("SpawnPoint%d" % (i + 1), pos=(x, 0, 0), id="clientSpawnPoint%d" % (i + 1))
+                      for i, x in enumerate(CLIENT_SPAWN_XS)]),
         obj("AfterDesignerOrderClientPoint", pos=(3.0, 0, -HALF_D - 2.0), id="afterDesignerOrderPoint"),
         obj("Crates", children=crates),
+        clients(),
     ]
     environment = obj("Environment", comps=[comp(
         "Environment", id="environment", Store="#store", CardboxSpawner="#cardboxSpawner",
@@ -309,6 +334,10 @@ def store():
         MainLight="#mainLight", SecondLight="#secondLight", ClientSpawnPointsContainer="#clientSpawnPoints",
         ReceptionSpecialSpace="#receptionSpace", CardboxProhibitReceptionWall="#cardboxProhibitReception",
         afterDesignerOrderClientPoint="#afterDesignerOrderPoint",
+        CashPrefab="_Prefabs/Payment/Cash.json", CardPrefabs=["_Prefabs/Payment/%s.json" % c for c in CARDS],
+        EmoticonHappyClientEffect="_Prefabs/Effects/EmoticonHappy.json",
+        EmoticonNeutralClientEffect="_Prefabs/Effects/EmoticonNeutral.json",
+        EmoticonSadClientEffect="_Prefabs/Effects/EmoticonSad.json",
         dayLightTemp=5000, nightLightTemp=3000, dayLightIntense=3, secondLightIntense=2)])
     root = obj("Store", id="storeRoot", comps=[
         comp("Store", id="store", CupboardsParent="#cupboardsParent", CheckoutsParent="#checkoutsParent",
@@ -318,7 +347,9 @@ def store():
              OpenBadge="#openSign", DoorPoint="#doorPoint",
              storeUpgrades=["#section%d" % (k + 1) for k in range(len(SECTIONS))],
              houseToInactive="#neighbourHouse", levelToInactiveHouse=1),
-        comp("NavMeshSurface", id="navSurface", root="#storeRoot", agentRadius=0.3, agentHeight=1.8),
+        # Sized for the client characters' agents (radius and height as theirs).
+        comp("NavMeshSurface", id="navSurface", root="#storeRoot", agentRadius=CLIENT_RADIUS,
+             agentHeight=CLIENT_HEIGHT, agentClimb=0.35, agentSlope=45),
     ], children=[environment] + layout + parents + fixtures)
     return root
 
