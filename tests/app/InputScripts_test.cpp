@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,8 @@
 #include "store/InteractionSystem.h"
 #include "store/GrabbedObject.h"
 #include "store/Interactable.h"
+#include "store/PlayerInputSystem.h"
+#include "store/PlayerObject.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/OutsideServices.h"
@@ -127,6 +130,35 @@ TEST_F(FirstStepsTest, TheExampleWalkConfirmsTheWelcomeScreen) {
     ASSERT_TRUE(shopfloor::DataSaver::Instance());
     EXPECT_EQ(shopfloor::DataSaver::Instance()->GetGameRuns(), 1);
     EXPECT_TRUE(engine::InputScriptPlayer::Of(*world).finished());
+}
+
+// A new player looks by dragging, so the left stick turns nothing: the example walks forward, then
+// its drag on the look area turns the body to the right, level, before the closing tap.
+TEST_F(FirstStepsTest, TheExampleWalkWalksForwardThenTurnsRight) {
+    Launch("example_walk.jsonl");
+    auto* player = engine::FindObjectOfType<shopfloor::PlayerObject>();
+    ASSERT_TRUE(player);
+    engine::Transform* body = player->transform();
+    // Placed and standing once the welcome screen is confirmed, before the walk.
+    world->StepSeconds(2.4, kStep);
+    const glm::vec3 start = body->position();
+    const glm::vec3 forward = body->forward();
+    const glm::vec3 right = body->right();
+
+    world->StepSeconds(1.55, kStep);
+    ASSERT_TRUE(shopfloor::PlayerInputSystem::Instance());
+    EXPECT_TRUE(shopfloor::PlayerInputSystem::Instance()->IsAlternativeRotationControllerEnabled);
+    const glm::vec3 walked = body->position() - start;
+    EXPECT_GT(glm::dot(walked, forward), 2.0f);
+    EXPECT_NEAR(glm::dot(walked, right), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::dot(body->forward(), forward), 1.0f, 1e-4f);
+
+    world->StepSeconds(0.7, kStep);
+    const glm::vec3 facing = body->forward();
+    // Positive angles are to the right.
+    const float turned = glm::degrees(std::atan2(glm::dot(facing, right), glm::dot(facing, forward)));
+    EXPECT_NEAR(turned, 60.0f, 10.0f);
+    EXPECT_NEAR(facing.y, 0.0f, 1e-4f);
 }
 
 TEST_F(FirstStepsTest, TheCrateIsCarriedAndThrownAndTheMusicStaysOffOnTheNextStart) {
