@@ -599,6 +599,8 @@ def character(name, skin, shirt, trousers, hair_colours):
     root = obj(name, comps=[
         comp("CapsuleCollider", isTrigger=True, center=vec(0, CLIENT_HEIGHT / 2, 0), radius=CLIENT_RADIUS,
              height=CLIENT_HEIGHT, direction=1),
+        # No avoidance: clients sent to one shelf's standing point must all get there (a walker
+        # waits for arrival), so they pass through one another rather than queue for the spot.
         comp("NavMeshAgent", speed=1.8, acceleration=8, angularSpeed=360, stoppingDistance=0,
              radius=CLIENT_RADIUS, height=CLIENT_HEIGHT, avoidance="None"),
         comp("WalkingClient", agentSpeed=3.5),
