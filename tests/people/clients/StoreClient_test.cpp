@@ -3,42 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "core/LocalizationManager.h"
-#include "core/catalogue/FurnitureData.h"
-#include "core/catalogue/ProductData.h"
-#include "core/catalogue/ProductManager.h"
 #include "core/save/DataSaver.h"
-#include "engine/content/Resources.h"
-#include "engine/content/Template.h"
 #include "engine/core/Log.h"
-#include "engine/localization/Localization.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
 #include "people/clients/ClientManager.h"
-#include "people/clients/ClientSpawner.h"
 #include "people/clients/PaymentObject.h"
 #include "store/furniture/WorkingChairFurniture.h"
 #include "store/layout/ChangeLabels.h"
 #include "store/layout/Checkout.h"
-#include "store/layout/Environment.h"
 #include "store/layout/Store.h"
 #include "store/products/ShopProduct.h"
-#include "store/shelves/Cupboard.h"
 #include "store/shelves/Shelf.h"
-#include "store/shelves/ShelfPlacing.h"
 #include "store/shelves/ShelvesList.h"
 #include "core/behaviours/labels/Info3dObject.h"
-#include "tests/people/PeopleFixture.h"
+#include "tests/people/clients/ClientStoreFixture.h"
 
 namespace shopfloor::testing {
 namespace {
@@ -50,171 +34,37 @@ using Error = StoreClient::CantGoCheckoutError;
 // a shipped template, one or two counters with four queue places each, the client manager with a
 // spawner whose leave point lies by the door, and store clients built on the people fixture's
 // characters. The content is the shipped one with the cash, card and localization rows of the test.
-class StoreClientTest : public PeopleTest {
+class StoreClientTest : public ClientStoreTest {
 public:
     static constexpr int kPlaces = 4;
 
+    StoreClientTest() {
+        testTexts = true;
+        payments = true;
+    }
+
     void SetUp() override {
-        PeopleTest::SetUp();
-        engine::Platform::SetNetworkReachable(false);
-        content = folders.Root() / "content";
-        std::filesystem::create_directories(content / "templates");
-        std::filesystem::create_directories(content / "localization");
-        for (const auto& entry : std::filesystem::directory_iterator(SHOPFLOOR_CONTENT_DIR)) {
-            const auto name = entry.path().filename();
-            if (name != "localization") {
-                std::filesystem::create_symlink(entry.path(), content / name);
-            }
-        }
-        const std::string table = "ZadedezadirUzedorezuded.csv";
-        const std::filesystem::path shipped = std::filesystem::path(SHOPFLOOR_CONTENT_DIR) / "localization" / table;
-        std::filesystem::copy_file(shipped, content / "localization" / table);
-        std::ifstream in(shipped);
-        const std::string rows((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream out(content / "localization" / table, std::ios::app);
-        // The rows the tests read, where the shipped table does not have them yet.
-        for (const std::string row : {"CLIENT_INFO_0,I am leaving,,", "CLIENT_INFO_1,Such a queue,,",
-                                      "CLIENT_INFO_2,Still waiting,,", "CLIENT_INFO_NO_PATH_TO_CHECKOUT,No way,,",
-                                      "CLIENT_INFO_TOO_EXPENSIVE,{0} is too expensive here,,", "PRODUCT_1,Butter,,"}) {
-            const std::string key = row.substr(0, row.find(','));
-            if (rows.find("\n" + key + ",") == std::string::npos) {
-                out << row << "\n";
-            }
-        }
-        out.close();
-        engine::Resources::SetContentRoot(content);
-        engine::Platform::SetContentDir(content);
-        engine::Localization::SetContentRoot(content);
-        engine::Localization::SetSystemLanguage("en");
-        furniture.productId = 7;
-        furniture.storageType = StorageType::Shelf;
-        furniture.productJumpHeight = 0.1f;
-        butter.productId = 1;
-        butter.productNameLocalizationKey = "PRODUCT_1";
-        butter.productPrefabName = "Products/Butter";
-        butter.shelfPlacingType = ShelfPlacingType::Rows5xColumns4xHeight1;
-        butter.storageType = StorageType::Shelf;
-        butter.unitPrice = 1.5f;
-        butter.marketPrice = 2.99f;
-        butter.boxNumber = 10;
+        ClientStoreTest::SetUp();
         capture = std::make_unique<engine::LogCapture>();
     }
 
     void TearDown() override {
         capture.reset();
-        PeopleTest::TearDown();
-        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
-        engine::Localization::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+        ClientStoreTest::TearDown();
     }
 
-    engine::Template* WriteTemplate(const std::string& name, const std::string& json) {
-        std::ofstream(content / "templates" / (name + ".json")) << json;
-        return engine::Resources::LoadTemplate("templates/" + name);
-    }
+    // A unit of one group with one shelf of `spots` spots in a row at x; its client stands 1 m in
+    // front (z smaller), facing it. Call inside the creation batch.
+    ShelvesList* Unit(const std::string& name, float x, int spots = 4) { return AddUnit(name, x, spots, spots, 0.1f); }
 
-    // The store; `before` runs inside the creation batch after the store's own objects exist.
-    void BuildClientStore(const std::function<void()>& before = {}) {
-        Build([&] {
-            saver = world->CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-            saver->useCloudSave = false;
-            products = world->CreateGameObject("ProductManager")->AddComponent<ProductManager>();
-            env = world->CreateGameObject("Environment")->AddComponent<Environment>();
-            env->PricePrefab = engine::Resources::Load<engine::Template>("_Prefabs/PriceLabel");
-            env->InfoPrefab = engine::Resources::LoadTemplate("_Prefabs/Info");
-            env->CashPrefab = WriteTemplate("Cash", R"({ "template": { "name": "Cash", "layer": 6, "components": [
-                { "type": "BoxCollider", "size": [0.1, 0.02, 0.05] },
-                { "type": "PaymentObject", "PaymentType": "Cash" } ] } })");
-            env->CardPrefabs = {WriteTemplate("Card", R"({ "template": { "name": "Card", "layer": 6, "components": [
-                { "type": "BoxCollider", "size": [0.08, 0.01, 0.05] },
-                { "type": "PaymentObject", "PaymentType": "Card" } ] } })")};
-            engine::GameObject* storeGo = world->CreateGameObject("Store");
-            store = storeGo->AddComponent<Store>();
-            store->CupboardsParent = world->CreateGameObject("Cupboards", storeGo->transform())->transform();
-            store->CheckoutsParent = world->CreateGameObject("Checkouts", storeGo->transform())->transform();
-            store->DecorationsParent = world->CreateGameObject("Decorations", storeGo->transform())->transform();
-            store->OtherParent = world->CreateGameObject("Other", storeGo->transform())->transform();
-            store->DoorPoint = Point("Door", {0.0f, 0.0f, -10.0f});
-            env->Store = store;
-            engine::GameObject* managerGo = world->CreateGameObject("ClientManager");
-            spawner = managerGo->AddComponent<ClientSpawner>();
-            exitPoint = Point("Exit", {0.0f, 0.0f, -12.0f});
-            spawner->ClientSpawnPoints = {exitPoint};
-            manager = managerGo->AddComponent<ClientManager>();
-            manager->ClientSpawner = spawner;
-            if (before) {
-                before();
-            }
+    // The store of most roads: one unit at `unitX` stocked with `stocked` products and one counter
+    // at `counterX`, in `group` and `counter`.
+    void BuildShopWithCounter(float unitX, float counterX, int stocked) {
+        BuildClientStore([&] {
+            group = Unit("Unit", unitX);
+            counter = Counter("Counter", counterX);
         });
-        LoadSave();
-        products->productMap[butter.productId] = &butter;
-    }
-
-    void LoadSave() {
-        bool initialized = false;
-        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
-        saver->StartLoad();
-        const bool synced = world->StepUntil([&] { return initialized; }, 2000, kFrame);
-        saver->e_OnCloudSaveInitialized.Remove(token);
-        ASSERT_TRUE(synced);
-        saver->LoadData(false);
-        ASSERT_TRUE(saver->IsDataLoaded());
-    }
-
-    engine::Transform* Point(const std::string& name, glm::vec3 position, engine::Transform* parent = nullptr) {
-        engine::GameObject* go = world->CreateGameObject(name, parent);
-        go->transform()->SetPosition(position);
-        return go->transform();
-    }
-
-    // A unit of one group with one shelf of `spots` spots at x; its client stands 1 m in front (z
-    // smaller), facing it. Call inside the creation batch.
-    ShelvesList* Unit(const std::string& name, float x, int spots = 4) {
-        engine::GameObject* go = world->CreateGameObject(name, store->CupboardsParent.Get());
-        go->transform()->SetPosition({x, 0.8f, 4.0f});
-        go->AddComponent<engine::BoxCollider>()->size = {1.2f, 1.6f, 0.5f};
-        auto* unit = go->AddComponent<Cupboard>();
-        unit->furnitureData = &furniture;
-        engine::GameObject* groupGo = world->CreateGameObject("Group", go->transform());
-        auto* group = groupGo->AddComponent<ShelvesList>();
-        engine::Transform* stand = Point(name + "Client", {x, 0.0f, 3.0f}, groupGo->transform());
-        stand->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));   // facing +z, the unit
-        group->ClientPosition = stand;
-        engine::GameObject* shelfGo = world->CreateGameObject("Shelf", groupGo->transform());
-        shelfGo->layer = InteractionSystem::InteractionLayer;
-        shelfGo->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
-        shelfGo->AddComponent<engine::BoxCollider>()->size = {1.0f, 0.05f, 0.4f};
-        auto* shelf = shelfGo->AddComponent<Shelf>();
-        shelf->productPricePosition = Point("Price", {x, 0.8f, 3.8f}, shelfGo->transform());
-        engine::GameObject* layoutGo = world->CreateGameObject("Layout", shelfGo->transform());
-        auto* placing = layoutGo->AddComponent<ShelfPlacing>();
-        placing->PlacingType = ShelfPlacingType::Rows5xColumns4xHeight1;
-        for (int i = 0; i < spots; ++i) {
-            engine::GameObject* spot = world->CreateGameObject("Spot" + std::to_string(i), layoutGo->transform());
-            spot->transform()->SetLocalPosition({0.1f * static_cast<float>(i), 0.0f, 0.0f});
-            placing->spots.emplace_back(spot->transform());
-        }
-        shelf->ShelfPlacings.emplace_back(placing);
-        group->Shelves.emplace_back(shelf);
-        unit->ShelvesParts.emplace_back(group);
-        store->cupboards.emplace_back(unit);
-        shelves.push_back(shelf);
-        return group;
-    }
-
-    // Puts n products of butter on a shelf as a box does.
-    std::vector<ShopProduct*> Stock(Shelf* shelf, int n) {
-        std::vector<ShopProduct*> placed;
-        for (int i = 0; i < n; ++i) {
-            engine::Transform* spot = shelf->GetNextSpot(&butter);
-            if (!spot) {
-                break;
-            }
-            ShopProduct* sp = products->SpawnProduct(&butter);
-            shelf->AddProduct(sp, spot, true, true);
-            sp->PlaceOnSpot(spot, ShopProduct::Location::OnShelf, shelf->GetJumpHeight(), true, true);
-            placed.push_back(sp);
-        }
-        return placed;
+        Stock(shelves[0], stocked);
     }
 
     // A counter at x with its queue along -z from z = 0 (place 0 at the counter). Call inside the
@@ -222,25 +72,25 @@ public:
     Checkout* Counter(const std::string& name, float x) {
         engine::GameObject* go = world->CreateGameObject(name, store->CheckoutsParent.Get());
         go->transform()->SetPosition({x, 0.5f, 1.0f});
-        auto* counter = go->AddComponent<Checkout>();
+        auto* checkout = go->AddComponent<Checkout>();
         for (int i = 0; i < kPlaces; ++i) {
             engine::Transform* place = Point(name + "Place" + std::to_string(i), {x, 0.0f, -1.0f * static_cast<float>(i)});
-            counter->queuePositions.emplace_back(place);
+            checkout->queuePositions.emplace_back(place);
         }
         for (int i = 0; i < 4; ++i) {
-            counter->productPositions.emplace_back(Point(name + "Spot" + std::to_string(i), {x - 0.3f + 0.2f * i, 1.0f, 1.0f}));
+            checkout->productPositions.emplace_back(Point(name + "Spot" + std::to_string(i), {x - 0.3f + 0.2f * i, 1.0f, 1.0f}));
         }
-        counter->PlayerPosition = Point(name + "Behind", {x, 0.0f, 2.0f});
-        counter->PlayerLeftPosition = Point(name + "Left", {x + 2.0f, 0.0f, 2.0f});
-        counter->CardPos = Point(name + "Terminal", {x + 0.4f, 1.0f, 1.0f});
-        counter->changePoint = Point(name + "ChangePoint", {x, 1.0f, 1.2f});
-        counter->changeSpawnPoint = Point(name + "ChangeSpawn", {x + 0.5f, 1.0f, 1.2f});
+        checkout->PlayerPosition = Point(name + "Behind", {x, 0.0f, 2.0f});
+        checkout->PlayerLeftPosition = Point(name + "Left", {x + 2.0f, 0.0f, 2.0f});
+        checkout->CardPos = Point(name + "Terminal", {x + 0.4f, 1.0f, 1.0f});
+        checkout->changePoint = Point(name + "ChangePoint", {x, 1.0f, 1.2f});
+        checkout->changeSpawnPoint = Point(name + "ChangeSpawn", {x + 0.5f, 1.0f, 1.2f});
         engine::GameObject* viewGo = world->CreateGameObject(name + "CashView");
         auto* view = viewGo->AddComponent<ChangeLabels>();
         view->Received = viewGo->AddComponent<engine::ui::Text>();
-        counter->CashPaymentView = view;
-        store->checkouts.emplace_back(counter);
-        return counter;
+        checkout->CashPaymentView = view;
+        store->checkouts.emplace_back(checkout);
+        return checkout;
     }
 
     // A store client on a fixture character, with the five transforms of the template.
@@ -264,8 +114,6 @@ public:
         return !client->WalkingClient()->checkDestinationReached &&
                Flat(client->transform()->position(), point->position()) < 0.15f;
     }
-
-    void SetSaved(const std::string& key, int value) { saver->data.Set(saver->tableName, saver->fieldName, key, int32_t{value}); }
 
     std::vector<std::string> Bubbles(StoreClient* client) const {
         std::vector<std::string> labels;
@@ -303,18 +151,9 @@ public:
         }
     }
 
-    std::filesystem::path content;
     std::unique_ptr<engine::LogCapture> capture;
-    FurnitureData furniture;
-    ProductData butter;
-    DataSaver* saver = nullptr;
-    ProductManager* products = nullptr;
-    Environment* env = nullptr;
-    Store* store = nullptr;
-    ClientSpawner* spawner = nullptr;
-    ClientManager* manager = nullptr;
-    engine::Transform* exitPoint = nullptr;
-    std::vector<Shelf*> shelves;
+    ShelvesList* group = nullptr;
+    Checkout* counter = nullptr;
     std::vector<Dest> path;
 };
 
@@ -348,20 +187,14 @@ TEST(StoreClientTables, TheSavedCheckoutsDecideThePaymentKind) {
 // ---- The whole road -----------------------------------------------------------------------------
 
 TEST_F(StoreClientTest, AClientShopsQueuesPaysInCashAndLeaves) {
-    ShelvesList* group = nullptr;
-    Checkout* counter = nullptr;
-    BuildClientStore([&] {
-        group = Unit("Unit", -3.0f);
-        counter = Counter("Counter", 3.0f);
-    });
-    Stock(shelves[0], 2);
+    BuildShopWithCounter(-3.0f, 3.0f, 2);
     SetSaved("Checkouts", 0);
     SetSaved("StoreLevel", 0);
     ASSERT_TRUE(group->HasProductsToBuy());
 
     StoreClient* client = Client({0.0f, 0.0f, -6.0f});
     const engine::Handle<StoreClient> handle(client);
-    const float price = butter.MyStorePrice();
+    const float price = butter->MyStorePrice();
     ASSERT_TRUE(client->GoToFirstCupboard(group, 1));
     EXPECT_EQ(client->CurrentDestination(), Dest::Shelf);
 
@@ -371,9 +204,9 @@ TEST_F(StoreClientTest, AClientShopsQueuesPaysInCashAndLeaves) {
     EXPECT_GT(glm::dot(client->transform()->forward(), glm::vec3(0, 0, 1)), 0.99f);
     ShopProduct* taken = client->BoughtProducts().front().Get();
     ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(client->ProductsData().front(), &butter);
+    EXPECT_EQ(client->ProductsData().front(), butter);
     // The price of the moment of taking holds whatever the shelf asks later.
-    butter.SetMyStorePrice(price + 1.0f);
+    butter->SetMyStorePrice(price + 1.0f);
     EXPECT_FLOAT_EQ(taken->GetCurrentPrice(), price);
 
     ASSERT_TRUE(Follow(handle, [&] { return counter->CurrentClient == client; }, 20.0f));
@@ -404,13 +237,7 @@ TEST_F(StoreClientTest, AClientShopsQueuesPaysInCashAndLeaves) {
 }
 
 TEST_F(StoreClientTest, WithOneCheckoutDoneTheClientPaysByCardOnTheTerminal) {
-    ShelvesList* group = nullptr;
-    Checkout* counter = nullptr;
-    BuildClientStore([&] {
-        group = Unit("Unit", -3.0f);
-        counter = Counter("Counter", 3.0f);
-    });
-    Stock(shelves[0], 2);
+    BuildShopWithCounter(-3.0f, 3.0f, 2);
     StoreClient* client = Client({0.0f, 0.0f, -6.0f});
     const engine::Handle<StoreClient> handle(client);
     ASSERT_TRUE(client->GoToFirstCupboard(group, 1));
@@ -446,7 +273,6 @@ TEST_F(StoreClientTest, WithOneCheckoutDoneTheClientPaysByCardOnTheTerminal) {
 TEST_F(StoreClientTest, ClientsTakeTheShortestQueueFirstInListAndMoveUpWhenTheFirstLeaves) {
     Checkout* first = nullptr;
     Checkout* second = nullptr;
-    ShelvesList* group = nullptr;
     BuildClientStore([&] {
         group = Unit("Unit", -6.0f);
         first = Counter("First", 3.0f);
@@ -482,7 +308,6 @@ TEST_F(StoreClientTest, ClientsTakeTheShortestQueueFirstInListAndMoveUpWhenTheFi
 }
 
 TEST_F(StoreClientTest, ARefusedMoveUpTheQueueIsTriedAgain) {
-    Checkout* counter = nullptr;
     BuildClientStore([&] { counter = Counter("Counter", 0.0f); });
     StoreClient* front = Client({-1.0f, 0.0f, -6.0f});
     StoreClient* behind = Client({1.0f, 0.0f, -6.0f});
@@ -542,13 +367,7 @@ TEST_F(StoreClientTest, EachCheckoutFailureShowsItsBubbleAndRetries) {
 }
 
 TEST_F(StoreClientTest, TheEleventhFailureSendsTheClientOutWithItsProducts) {
-    Checkout* counter = nullptr;
-    ShelvesList* group = nullptr;
-    BuildClientStore([&] {
-        group = Unit("Unit", -6.0f);
-        counter = Counter("Counter", 0.0f);
-    });
-    Stock(shelves[0], 1);
+    BuildShopWithCounter(-6.0f, 0.0f, 1);
     // A full store: three of the four places taken.
     for (int i = 0; i < kPlaces - 1; ++i) {
         counter->AddToQueue(Client({-4.0f + static_cast<float>(i), 0.0f, -8.0f}));
@@ -588,10 +407,9 @@ TEST_F(StoreClientTest, BubblesAreDestroyedOnceShrunk) {
 // ---- Refusals -----------------------------------------------------------------------------------
 
 TEST_F(StoreClientTest, AnOverpricedShelfShowsTheLocalizedNameAndTheClientLeavesEmptyHanded) {
-    ShelvesList* group = nullptr;
     BuildClientStore([&] { group = Unit("Unit", -3.0f); });
     Stock(shelves[0], 2);
-    butter.SetMyStorePrice(butter.marketPrice * butter.affordableFactor + 1.0f);
+    butter->SetMyStorePrice(butter->marketPrice * butter->affordableFactor + 1.0f);
     ASSERT_FALSE(group->HasProductsToBuy());
     StoreClient* client = Client({0.0f, 0.0f, -6.0f});
     const engine::Handle<StoreClient> handle(client);
@@ -666,13 +484,7 @@ TEST_F(StoreClientTest, DestroyPaymentObjectDestroysOnlyThePaymentObject) {
 }
 
 TEST_F(StoreClientTest, ADestroyedClientLeavesTheManagerTheQueueAndTheCounterAtOnce) {
-    Checkout* counter = nullptr;
-    ShelvesList* group = nullptr;
-    BuildClientStore([&] {
-        group = Unit("Unit", -6.0f);
-        counter = Counter("Counter", 0.0f);
-    });
-    Stock(shelves[0], 2);
+    BuildShopWithCounter(-6.0f, 0.0f, 2);
     StoreClient* client = Client({0.0f, 0.0f, -6.0f});
     StoreClient* behind = Client({1.0f, 0.0f, -6.0f});
     client->boughtProducts.emplace_back(group->GetRandomProductToBuy());
@@ -711,7 +523,6 @@ public:
         Stock(shelves[0], 4);
     }
 
-    ShelvesList* group = nullptr;
     WorkingChairFurniture* chair = nullptr;
 };
 
