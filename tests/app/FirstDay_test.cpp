@@ -1,0 +1,206 @@
+// A whole first day, played from a fixture save as a player plays it: the script fills the starter
+// shelf from the two product boxes lying by it, throws the empty boxes into the bin, opens the
+// store at the sign, steps behind the counter and serves every client who comes (cash with the
+// change from the change buttons, card with the amount typed on the terminal), then ends the day
+// at night once the last client has gone. The log shows each sale and the day's end; the saves
+// hold the money of the sales, the shelf short of what was sold and the next day.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/catalogue/ProductData.h"
+#include "core/save/DataSaver.h"
+#include "core/save/SaveRecords.h"
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Platform.h"
+#include "tests/support/GameFolders.h"
+#include "tests/support/RunGame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shopfloor::DataSaver;
+
+fs::path FixturesDir() { return fs::path(SHOPFLOOR_CONTENT_DIR).parent_path() / "tests" / "app" / "fixtures"; }
+fs::path ScriptPath() { return fs::path(SHOPFLOOR_CONTENT_DIR) / "input" / "first_day.jsonl"; }
+
+// Past the first run and the lessons, as the store-opening fixture.
+constexpr int kTutorialStep = 24;
+// Two boxes by the starter shelf (which stands at 2.5, 0, 5.73 against the back wall): laundry
+// detergent, six to a box, in front of its left end, and cereal, twelve to a box, beside it.
+const shopfloor::CardboxDatabox kDetergentBox(shopfloor::ProductType::StoreProduct, 20, 6, 1.6f, 0.2f, 4.4f, 0.0f,
+                                              0.0f, 0.0f);
+const shopfloor::CardboxDatabox kCerealBox(shopfloor::ProductType::StoreProduct, 1, 12, 1.0f, 0.2f, 4.4f, 0.0f, 0.0f,
+                                           0.0f);
+constexpr int kStocked = 6 + 12;
+constexpr float kStartDollars = 100.0f;
+// The day's 14 game hours are 840 s at the Start scene's 60x; the last clients have left and the
+// day is ended a few seconds later.
+constexpr double kScriptSeconds = 900.0;
+
+// The fixture's save, as the game's own saver writes it from the shipped first save.
+std::string FixtureSaveAsTheSaverWritesIt() {
+    engine::World world;
+    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
+    saver->useCloudSave = false;
+    saver->LoadData(true);
+    // Set in place: the increments save at once, and a written save carries the wall clock.
+    saver->data.Set(saver->tableName, saver->fieldName, saver->gameRunsField, int32_t{1});
+    saver->data.Set(saver->tableName, saver->fieldName, saver->tutorialStepField, int32_t{kTutorialStep});
+    // One design job done: clients come on the timer from then on.
+    saver->IncreaseDoneDesignsOrdersCount();
+    saver->SetWorldBuilt(true);
+    saver->SaveCardboxes({kDetergentBox, kCerealBox}, false);
+    engine::Files::WaitForWrites();
+    return saver->data.ExportJson();
+}
+
+TEST(FirstDayFixtureTest, TheFixtureSaveIsTheFirstSaveWithADesignDoneAndTwoBoxesAsTheSaverWritesIt) {
+    shopfloor::testing::GameFolders folders("firstdayfixture");
+    const std::string expected = FixtureSaveAsTheSaverWritesIt();
+    const auto fixture = engine::Files::ReadAllText(FixturesDir() / "first_day" / "save");
+    ASSERT_TRUE(fixture);
+    EXPECT_EQ(*fixture, expected) << "write this into tests/app/fixtures/first_day/save:\n" << expected;
+}
+
+void CopyFixtureTo(const fs::path& dataDir) {
+    fs::create_directories(dataDir);
+    fs::copy_file(FixturesDir() / "first_day" / "save", dataDir / "save");
+}
+
+// What the game saved in a data folder, read as the next start reads it.
+struct Saved {
+    std::vector<shopfloor::ShelfDatabox> shelves;
+    std::vector<shopfloor::CardboxDatabox> boxes;
+    float dollars = 0.0f;
+    int checkouts = 0;
+    int day = 0;
+    // The whole save with its time stamp blanked.
+    std::string untimed;
+};
+
+Saved ReadSaves(const fs::path& dataDir) {
+    engine::Platform::SetDataDir(dataDir);
+    engine::World world;
+    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
+    saver->useCloudSave = false;
+    saver->LoadData(false);
+    Saved saved{saver->LoadShelves(), saver->LoadCardboxes(), saver->GetDollars(), saver->GetCheckouts(),
+                saver->GetDayNumber(), {}};
+    saver->data.Set(saver->tableName, saver->fieldName, saver->lastCloseTimeField, std::string());
+    saved.untimed = saver->data.ExportJson();
+    return saved;
+}
+
+std::vector<std::string> LinesWith(const std::string& log, const std::string& fragment) {
+    std::vector<std::string> found;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(fragment) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// The two numbers ending a payment line: what was due (the change for cash) and what was given.
+std::pair<double, double> PaymentFigures(const std::string& line) {
+    std::istringstream in(line.substr(line.find("paid: ") + 6));
+    double due = -1.0;
+    double given = -2.0;
+    in >> due >> given;
+    return {due, given};
+}
+
+// The price after "added to pay: " in a belt scan line.
+double ScannedPrice(const std::string& line) { return std::stod(line.substr(line.find("added to pay: ") + 14)); }
+
+TEST(FirstDayScriptTest, EveryClientAtTheCounterIsServedAndTheDayEndsTheSameWayEachRun) {
+    shopfloor::testing::GameFolders folders("firstday");
+    CopyFixtureTo(folders.Root() / "run-1");
+    CopyFixtureTo(folders.Root() / "run-2");
+    const std::string first = shopfloor::testing::RunGameScript(folders.Root() / "run-1", ScriptPath(), kScriptSeconds);
+    const std::string second = shopfloor::testing::RunGameScript(folders.Root() / "run-2", ScriptPath(), kScriptSeconds);
+    ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
+    // No tap of the script found nothing to press.
+    EXPECT_EQ(first.find("Input script"), std::string::npos) << first;
+    EXPECT_EQ(first, second);
+
+    // The player's road, in order: a missing step (a tap that found nothing) breaks the chain.
+    std::vector<std::string> road = {"GameManager: run 2 started", "Interaction ProductCardbox",
+                                     "InteractionSystem PerformAction OPEN"};
+    for (int i = 0; i < 6; ++i) {
+        road.push_back("InteractionSystem PerformAction PLACE");
+    }
+    road.insert(road.end(), {"InteractionSystem PerformAction THROW", "Has interaction ProductCardbox",
+                             "Interaction ProductCardbox", "InteractionSystem PerformAction OPEN"});
+    for (int i = 0; i < 12; ++i) {
+        road.push_back("InteractionSystem PerformAction PLACE");
+    }
+    road.insert(road.end(), {"InteractionSystem PerformAction THROW", "Has interaction ProductCardbox",
+                             "Open interaction ", "Interaction Checkout",
+                             "scanned product, added to pay: ", "payment required and paid: ",
+                             "Handlign new day state: Night", "Starting new day!", "Saving state on exit",
+                             "shopfloor: ran "});
+    size_t at = 0;
+    for (const std::string& line : road) {
+        const size_t found = first.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << first;
+        at = found + line.size();
+    }
+
+    // Every client who held out cash or a card was served, each at the first try: no wrong change
+    // or amount was confirmed, and no client was left at the counter when the day ended.
+    const std::vector<std::string> payments = LinesWith(first, "payment required and paid: ");
+    const std::vector<std::string> cash = LinesWith(first, "Cash payment required and paid: ");
+    const std::vector<std::string> card = LinesWith(first, "Card payment required and paid: ");
+    EXPECT_EQ(LinesWith(first, "PAYMENT OBJECT").size(), payments.size());
+    // On this day every client who came found something on the shelf, and each left only once
+    // served.
+    EXPECT_EQ(LinesWith(first, "Randomed: ").size(), payments.size());
+    EXPECT_EQ(LinesWith(first, " leave shop 1").size(), payments.size());
+    EXPECT_FALSE(cash.empty());
+    EXPECT_FALSE(card.empty());
+    for (const std::string& line : payments) {
+        const auto [due, given] = PaymentFigures(line);
+        EXPECT_NEAR(given, due, 0.001) << line;
+    }
+    // What the belt scans added up is what the sales booked.
+    const std::vector<std::string> scans = LinesWith(first, "scanned product, added to pay: ");
+    double sold = 0.0;
+    for (const std::string& line : scans) {
+        sold += ScannedPrice(line);
+    }
+    double booked = 0.0;
+    for (const std::string& line : LinesWith(first, "IncreaseDollars: ")) {
+        booked += std::stod(line.substr(line.find(": ") + 2));
+    }
+    EXPECT_NEAR(booked, sold, 0.005);
+    EXPECT_GT(sold, 0.0);
+
+    const Saved saved = ReadSaves(folders.Root() / "run-1");
+    EXPECT_EQ(saved.checkouts, static_cast<int>(payments.size()));
+    EXPECT_NEAR(saved.dollars, kStartDollars + sold, 0.005);
+    for (const auto& box : saved.boxes) {
+        ADD_FAILURE() << "a box of product " << box.ProductTypeId << " with " << box.ProductsNumber << " left at "
+                      << box.Position.x << ", " << box.Position.y << ", " << box.Position.z;
+    }
+    ASSERT_EQ(saved.shelves.size(), 1u);
+    int left = 0;
+    for (const auto& products : saved.shelves[0].Products) {
+        left += products.productCount;
+    }
+    EXPECT_EQ(left, kStocked - static_cast<int>(scans.size()));
+    // The day was ended: the save is on the next one.
+    EXPECT_EQ(saved.day, 2);
+
+    const Saved again = ReadSaves(folders.Root() / "run-2");
+    EXPECT_EQ(saved.untimed, again.untimed);
+}
+
+} // namespace
