@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/FixtureSaves.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/RunGame.h"
 
@@ -25,12 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using shopfloor::DataSaver;
+using namespace shopfloor::testing;
 
-fs::path FixturesDir() { return fs::path(SHOPFLOOR_CONTENT_DIR).parent_path() / "tests" / "app" / "fixtures"; }
 fs::path ScriptPath() { return fs::path(SHOPFLOOR_CONTENT_DIR) / "input" / "first_day.jsonl"; }
 
-// Past the first run and the lessons, as the store-opening fixture.
-constexpr int kTutorialStep = 24;
 // Two boxes by the starter shelf (which stands at 2.5, 0, 5.73 against the back wall): laundry
 // detergent, six to a box, in front of its left end, and cereal, twelve to a box, beside it.
 const shopfloor::CardboxDatabox kDetergentBox(shopfloor::ProductType::StoreProduct, 20, 6, 1.6f, 0.2f, 4.4f, 0.0f,
@@ -43,34 +42,12 @@ constexpr float kStartDollars = 100.0f;
 // day is ended a few seconds later.
 constexpr double kScriptSeconds = 900.0;
 
-// The fixture's save, as the game's own saver writes it from the shipped first save.
-std::string FixtureSaveAsTheSaverWritesIt() {
-    engine::World world;
-    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-    saver->useCloudSave = false;
-    saver->LoadData(true);
-    // Set in place: the increments save at once, and a written save carries the wall clock.
-    saver->data.Set(saver->tableName, saver->fieldName, saver->gameRunsField, int32_t{1});
-    saver->data.Set(saver->tableName, saver->fieldName, saver->tutorialStepField, int32_t{kTutorialStep});
-    // One design job done: clients come on the timer from then on.
-    saver->IncreaseDoneDesignsOrdersCount();
-    saver->SetWorldBuilt(true);
-    saver->SaveCardboxes({kDetergentBox, kCerealBox}, false);
-    engine::Files::WaitForWrites();
-    return saver->data.ExportJson();
-}
-
 TEST(FirstDayFixtureTest, TheFixtureSaveIsTheFirstSaveWithADesignDoneAndTwoBoxesAsTheSaverWritesIt) {
     shopfloor::testing::GameFolders folders("firstdayfixture");
-    const std::string expected = FixtureSaveAsTheSaverWritesIt();
-    const auto fixture = engine::Files::ReadAllText(FixturesDir() / "first_day" / "save");
-    ASSERT_TRUE(fixture);
-    EXPECT_EQ(*fixture, expected) << "write this into tests/app/fixtures/first_day/save:\n" << expected;
-}
-
-void CopyFixtureTo(const fs::path& dataDir) {
-    fs::create_directories(dataDir);
-    fs::copy_file(FixturesDir() / "first_day" / "save", dataDir / "save");
+    // One design job done: clients come on the timer from then on.
+    ExpectFixtureSave("first_day", FixtureSaveAsTheSaverWritesIt({kDetergentBox, kCerealBox}, [](DataSaver& saver) {
+                          saver.IncreaseDoneDesignsOrdersCount();
+                      }));
 }
 
 // What the game saved in a data folder, read as the next start reads it.
@@ -85,16 +62,13 @@ struct Saved {
 };
 
 Saved ReadSaves(const fs::path& dataDir) {
-    engine::Platform::SetDataDir(dataDir);
-    engine::World world;
-    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-    saver->useCloudSave = false;
-    saver->LoadData(false);
-    Saved saved{saver->LoadShelves(), saver->LoadCardboxes(), saver->GetDollars(), saver->GetCheckouts(),
-                saver->GetDayNumber(), {}};
-    saver->data.Set(saver->tableName, saver->fieldName, saver->lastCloseTimeField, std::string());
-    saved.untimed = saver->data.ExportJson();
-    return saved;
+    return ReadSavesWith(dataDir, [](DataSaver& saver) {
+        Saved saved{saver.LoadShelves(), saver.LoadCardboxes(), saver.GetDollars(), saver.GetCheckouts(),
+                    saver.GetDayNumber(), {}};
+        saver.data.Set(saver.tableName, saver.fieldName, saver.lastCloseTimeField, std::string());
+        saved.untimed = saver.data.ExportJson();
+        return saved;
+    });
 }
 
 std::vector<std::string> LinesWith(const std::string& log, const std::string& fragment) {
@@ -122,8 +96,8 @@ double ScannedPrice(const std::string& line) { return std::stod(line.substr(line
 
 TEST(FirstDayScriptTest, EveryClientAtTheCounterIsServedAndTheDayEndsTheSameWayEachRun) {
     shopfloor::testing::GameFolders folders("firstday");
-    CopyFixtureTo(folders.Root() / "run-1");
-    CopyFixtureTo(folders.Root() / "run-2");
+    CopyFixtureTo("first_day", folders.Root() / "run-1");
+    CopyFixtureTo("first_day", folders.Root() / "run-2");
     const std::string first = shopfloor::testing::RunGameScript(folders.Root() / "run-1", ScriptPath(), kScriptSeconds);
     const std::string second = shopfloor::testing::RunGameScript(folders.Root() / "run-2", ScriptPath(), kScriptSeconds);
     ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;

@@ -35,6 +35,7 @@
 #include "store/boxes/CardboxGeneral.h"
 #include "store/furniture/Furniture.h"
 #include "store/layout/Environment.h"
+#include "tests/support/FixtureSaves.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/RunGame.h"
 #include "tests/support/OutsideServices.h"
@@ -43,48 +44,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using shopfloor::DataSaver;
+using shopfloor::testing::ExpectFixtureSave;
+using shopfloor::testing::FixtureSaveAsTheSaverWritesIt;
+using shopfloor::testing::FixturesDir;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr double kScriptSeconds = 19.0;
 
-fs::path FixturesDir() { return fs::path(SHOPFLOOR_CONTENT_DIR).parent_path() / "tests" / "app" / "fixtures"; }
-
-// The player is past the first run (no welcome screen, no controls lesson) and at a tutorial step
-// below the income-bonus offer, so no screen stands between the script and the store.
-constexpr int kTutorialStep = 24;
 // The box lies on the floor a metre and a half ahead of where the player starts.
 const shopfloor::CardboxDatabox kFurnitureBox(shopfloor::ProductType::Furniture, 1, 1, 0.0f, 0.5f, -2.5f, 0.0f, 0.0f,
                                               0.0f);
 
-// The fixture's save, as the game's own saver writes it from the shipped first save.
-std::string FixtureSaveAsTheSaverWritesIt() {
-    engine::World world;
-    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-    saver->useCloudSave = false;
-    saver->LoadData(true);
-    // Set in place: the increments save at once, and a written save carries the wall clock.
-    saver->data.Set(saver->tableName, saver->fieldName, saver->gameRunsField, int32_t{1});
-    saver->data.Set(saver->tableName, saver->fieldName, saver->tutorialStepField, int32_t{kTutorialStep});
-    saver->SetWorldBuilt(true);
-    saver->SaveCardboxes({kFurnitureBox}, false);
-    engine::Files::WaitForWrites();
-    return saver->data.ExportJson();
-}
-
 TEST(FurnitureFixtureTest, TheFixtureSaveIsTheFirstSaveWithOneFurnitureBoxAsTheSaverWritesIt) {
     shopfloor::testing::GameFolders folders("furniturefixture");
-    const std::string expected = FixtureSaveAsTheSaverWritesIt();
-    const auto fixture = engine::Files::ReadAllText(FixturesDir() / "furniture_box" / "save");
-    ASSERT_TRUE(fixture);
-    EXPECT_EQ(*fixture, expected) << "write this into tests/app/fixtures/furniture_box/save:\n" << expected;
+    ExpectFixtureSave("furniture_box", FixtureSaveAsTheSaverWritesIt({kFurnitureBox}));
 }
 
 fs::path ScriptPath() { return FixturesDir() / "furniture_placement.jsonl"; }
 
 // A fresh data folder holding a copy of the fixture save.
-void CopyFixtureTo(const fs::path& dataDir) {
-    fs::create_directories(dataDir);
-    fs::copy_file(FixturesDir() / "furniture_box" / "save", dataDir / "save");
-}
+void CopyFixtureTo(const fs::path& dataDir) { shopfloor::testing::CopyFixtureTo("furniture_box", dataDir); }
 
 std::string RunGame(const fs::path& dataDir) {
     return shopfloor::testing::RunGameScript(dataDir, ScriptPath(), kScriptSeconds);

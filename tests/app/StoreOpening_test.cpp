@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/FixtureSaves.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/RunGame.h"
 
@@ -21,12 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using shopfloor::DataSaver;
+using namespace shopfloor::testing;
 
-fs::path FixturesDir() { return fs::path(SHOPFLOOR_CONTENT_DIR).parent_path() / "tests" / "app" / "fixtures"; }
 fs::path ScriptPath() { return fs::path(SHOPFLOOR_CONTENT_DIR) / "input" / "store_opening.jsonl"; }
 
-// Past the first run and below the tutorial's income-bonus offer, as the furniture fixture.
-constexpr int kTutorialStep = 24;
 // Laundry detergent, a shelf product that comes six to a box.
 constexpr int kProductId = 20;
 constexpr int kBoxProducts = 6;
@@ -36,32 +35,9 @@ const shopfloor::CardboxDatabox kProductBox(shopfloor::ProductType::StoreProduct
                                             0.2f, 4.4f, 0.0f, 0.0f, 0.0f);
 constexpr double kScriptSeconds = 26.0;
 
-// The fixture's save, as the game's own saver writes it from the shipped first save.
-std::string FixtureSaveAsTheSaverWritesIt() {
-    engine::World world;
-    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-    saver->useCloudSave = false;
-    saver->LoadData(true);
-    // Set in place: the increments save at once, and a written save carries the wall clock.
-    saver->data.Set(saver->tableName, saver->fieldName, saver->gameRunsField, int32_t{1});
-    saver->data.Set(saver->tableName, saver->fieldName, saver->tutorialStepField, int32_t{kTutorialStep});
-    saver->SetWorldBuilt(true);
-    saver->SaveCardboxes({kProductBox}, false);
-    engine::Files::WaitForWrites();
-    return saver->data.ExportJson();
-}
-
 TEST(StoreOpeningFixtureTest, TheFixtureSaveIsTheFirstSaveWithOneProductBoxAsTheSaverWritesIt) {
     shopfloor::testing::GameFolders folders("storeopeningfixture");
-    const std::string expected = FixtureSaveAsTheSaverWritesIt();
-    const auto fixture = engine::Files::ReadAllText(FixturesDir() / "store_opening" / "save");
-    ASSERT_TRUE(fixture);
-    EXPECT_EQ(*fixture, expected) << "write this into tests/app/fixtures/store_opening/save:\n" << expected;
-}
-
-void CopyFixtureTo(const fs::path& dataDir) {
-    fs::create_directories(dataDir);
-    fs::copy_file(FixturesDir() / "store_opening" / "save", dataDir / "save");
+    ExpectFixtureSave("store_opening", FixtureSaveAsTheSaverWritesIt({kProductBox}));
 }
 
 // What the game saved in a data folder, read as the next start reads it.
@@ -72,18 +48,15 @@ struct Saved {
 };
 
 Saved ReadSaves(const fs::path& dataDir) {
-    engine::Platform::SetDataDir(dataDir);
-    engine::World world;
-    auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-    saver->useCloudSave = false;
-    saver->LoadData(false);
-    return {saver->LoadShelves(), saver->LoadCardboxes(), saver->GetShopOpen()};
+    return ReadSavesWith(dataDir, [](DataSaver& saver) {
+        return Saved{saver.LoadShelves(), saver.LoadCardboxes(), saver.GetShopOpen()};
+    });
 }
 
 TEST(StoreOpeningScriptTest, TheBoxEndsOnTheShelfAndInTheBinAndTheStoreOpensTheSameWayEachRun) {
     shopfloor::testing::GameFolders folders("storeopening");
-    CopyFixtureTo(folders.Root() / "run-1");
-    CopyFixtureTo(folders.Root() / "run-2");
+    CopyFixtureTo("store_opening", folders.Root() / "run-1");
+    CopyFixtureTo("store_opening", folders.Root() / "run-2");
     const std::string first = shopfloor::testing::RunGameScript(folders.Root() / "run-1", ScriptPath(), kScriptSeconds);
     const std::string second = shopfloor::testing::RunGameScript(folders.Root() / "run-2", ScriptPath(), kScriptSeconds);
     ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
