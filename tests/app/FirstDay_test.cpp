@@ -96,14 +96,9 @@ double ScannedPrice(const std::string& line) { return std::stod(line.substr(line
 
 TEST(FirstDayScriptTest, EveryClientAtTheCounterIsServedAndTheDayEndsTheSameWayEachRun) {
     shopfloor::testing::GameFolders folders("firstday");
-    CopyFixtureTo("first_day", folders.Root() / "run-1");
-    CopyFixtureTo("first_day", folders.Root() / "run-2");
-    const std::string first = shopfloor::testing::RunGameScript(folders.Root() / "run-1", ScriptPath(), kScriptSeconds);
-    const std::string second = shopfloor::testing::RunGameScript(folders.Root() / "run-2", ScriptPath(), kScriptSeconds);
-    ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
-    // No tap of the script found nothing to press.
-    EXPECT_EQ(first.find("Input script"), std::string::npos) << first;
-    EXPECT_EQ(first, second);
+    // Every tap of the script found what it presses, and the two runs printed the same lines.
+    const std::string first = RunScriptTwice(
+        folders.Root(), [](const fs::path& dir) { CopyFixtureTo("first_day", dir); }, ScriptPath(), kScriptSeconds);
 
     // The player's road, in order: a missing step (a tap that found nothing) breaks the chain.
     std::vector<std::string> road = {"GameManager: run 2 started", "Interaction ProductCardbox",
@@ -121,12 +116,7 @@ TEST(FirstDayScriptTest, EveryClientAtTheCounterIsServedAndTheDayEndsTheSameWayE
                              "scanned product, added to pay: ", "payment required and paid: ",
                              "Handlign new day state: Night", "Starting new day!", "Saving state on exit",
                              "shopfloor: ran "});
-    size_t at = 0;
-    for (const std::string& line : road) {
-        const size_t found = first.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << first;
-        at = found + line.size();
-    }
+    shopfloor::testing::ExpectRoadInOrder(first, road);
 
     // Every client who held out cash or a card was served, each at the first try: no wrong change
     // or amount was confirmed, and no client was left at the counter when the day ended.

@@ -64,19 +64,10 @@ fs::path ScriptPath() { return FixturesDir() / "furniture_placement.jsonl"; }
 // A fresh data folder holding a copy of the fixture save.
 void CopyFixtureTo(const fs::path& dataDir) { shopfloor::testing::CopyFixtureTo("furniture_box", dataDir); }
 
-std::string RunGame(const fs::path& dataDir) {
-    return shopfloor::testing::RunGameScript(dataDir, ScriptPath(), kScriptSeconds);
-}
-
 TEST(FurniturePlacementScriptTest, TwoRunsPrintTheSameLinesAndTheUnitIsPlacedTwice) {
     shopfloor::testing::GameFolders folders("furniturescript");
-    CopyFixtureTo(folders.Root() / "run-1");
-    CopyFixtureTo(folders.Root() / "run-2");
-    const std::string first = RunGame(folders.Root() / "run-1");
-    const std::string second = RunGame(folders.Root() / "run-2");
-    ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
-    EXPECT_EQ(first.find("Input script"), std::string::npos) << first;
-    EXPECT_EQ(first, second);
+    const std::string first = shopfloor::testing::RunScriptTwice(
+        folders.Root(), [](const fs::path& dir) { CopyFixtureTo(dir); }, ScriptPath(), kScriptSeconds);
     // The player's road, in order: a missing step (a button that was not there) breaks the chain.
     const std::vector<std::string> road = {
         "GameManager: run 2 started",
@@ -96,12 +87,7 @@ TEST(FurniturePlacementScriptTest, TwoRunsPrintTheSameLinesAndTheUnitIsPlacedTwi
         "InteractionSystem PerformAction PLACE",
         "shopfloor: ran ",
     };
-    size_t at = 0;
-    for (const std::string& line : road) {
-        const size_t found = first.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << first;
-        at = found + line.size();
-    }
+    shopfloor::testing::ExpectRoadInOrder(first, road);
 }
 
 // The same script in-process, where the world can be read, and the next start of its folder.

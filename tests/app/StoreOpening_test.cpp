@@ -55,13 +55,8 @@ Saved ReadSaves(const fs::path& dataDir) {
 
 TEST(StoreOpeningScriptTest, TheBoxEndsOnTheShelfAndInTheBinAndTheStoreOpensTheSameWayEachRun) {
     shopfloor::testing::GameFolders folders("storeopening");
-    CopyFixtureTo("store_opening", folders.Root() / "run-1");
-    CopyFixtureTo("store_opening", folders.Root() / "run-2");
-    const std::string first = shopfloor::testing::RunGameScript(folders.Root() / "run-1", ScriptPath(), kScriptSeconds);
-    const std::string second = shopfloor::testing::RunGameScript(folders.Root() / "run-2", ScriptPath(), kScriptSeconds);
-    ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
-    EXPECT_EQ(first.find("Input script"), std::string::npos) << first;
-    EXPECT_EQ(first, second);
+    const std::string first = RunScriptTwice(
+        folders.Root(), [](const fs::path& dir) { CopyFixtureTo("store_opening", dir); }, ScriptPath(), kScriptSeconds);
     // The player's road, in order: a missing step (a tap that found nothing) breaks the chain.
     std::vector<std::string> road = {"GameManager: run 2 started", "Interaction ProductCardbox",
                                      "InteractionSystem PerformAction OPEN"};
@@ -70,12 +65,7 @@ TEST(StoreOpeningScriptTest, TheBoxEndsOnTheShelfAndInTheBinAndTheStoreOpensTheS
     }
     road.insert(road.end(), {"InteractionSystem PerformAction THROW", "Has interaction ProductCardbox",
                              "Open interaction ", "Saving state on exit", "shopfloor: ran "});
-    size_t at = 0;
-    for (const std::string& line : road) {
-        const size_t found = first.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << first;
-        at = found + line.size();
-    }
+    shopfloor::testing::ExpectRoadInOrder(first, road);
 
     const Saved saved = ReadSaves(folders.Root() / "run-1");
     ASSERT_EQ(saved.shelves.size(), 1u);

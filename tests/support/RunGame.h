@@ -1,9 +1,12 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace shopfloor::testing {
 
@@ -26,6 +29,33 @@ inline std::string RunGameScript(const std::filesystem::path& dataDir, const std
         return "exit status " + std::to_string(status) + "\n" + text.str();
     }
     return text.str();
+}
+
+// Plays `script` over run-1 and run-2 of `root`, each a data folder made by `prepare`, and checks
+// what every scripted run must show: the run ended, no event of the script found nothing to press,
+// and both runs printed the same lines. Returns the first run's output.
+template <class Prepare>
+std::string RunScriptTwice(const std::filesystem::path& root, Prepare prepare, const std::filesystem::path& script,
+                           double seconds) {
+    prepare(root / "run-1");
+    prepare(root / "run-2");
+    const std::string first = RunGameScript(root / "run-1", script, seconds);
+    const std::string second = RunGameScript(root / "run-2", script, seconds);
+    EXPECT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
+    EXPECT_EQ(first.find("Input script"), std::string::npos) << first;
+    EXPECT_EQ(first, second);
+    return first;
+}
+
+// Fails unless `log` holds every line of `road` in that order: a step the player missed breaks
+// the chain.
+inline void ExpectRoadInOrder(const std::string& log, const std::vector<std::string>& road) {
+    size_t at = 0;
+    for (const std::string& line : road) {
+        const size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "after offset " << at << ": " << line << "\n" << log;
+        at = found + line.size();
+    }
 }
 
 } // namespace shopfloor::testing
