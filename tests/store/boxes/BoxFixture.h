@@ -11,6 +11,7 @@
 #include "engine/render/Animation.h"
 #include "store/boxes/Cardbox.h"
 #include "store/boxes/CardboxFurniture.h"
+#include "store/interactables/TrashBin.h"
 #include "store/layout/ObjectSpawner.h"
 #include "store/layout/Store.h"
 #include "store/products/PickupProductsFromShelfAddon.h"
@@ -92,6 +93,36 @@ public:
             spot->transform()->SetLocalPosition({0.1f * static_cast<float>(i), 0.05f, 0.0f});
             spot->transform()->SetLocalEulerAngles({0.0f, 10.0f * static_cast<float>(i), 0.0f});
             box->spots.emplace_back(spot->transform());
+        }
+        return box;
+    }
+
+    // A trash bin built as the store's content builds its one: a static box on the interaction
+    // layer, 0.8 m high, with the trash point above it.
+    TrashBin* Bin(const std::string& name, glm::vec3 position) {
+        engine::GameObject* go = world->CreateGameObject(name);
+        go->layer = InteractionSystem::InteractionLayer;
+        go->transform()->SetPosition(position);
+        auto* collider = go->AddComponent<engine::BoxCollider>();
+        collider->size = {0.5f, 0.8f, 0.5f};
+        collider->center = {0.0f, 0.4f, 0.0f};
+        auto* bin = go->AddComponent<TrashBin>();
+        bin->defaultAction = ActionType::THROW;
+        engine::GameObject* point = world->CreateGameObject("TrashPoint", go->transform());
+        point->transform()->SetLocalPosition({0.0f, 0.9f, 0.0f});
+        bin->trashPoint = point->transform();
+        return bin;
+    }
+
+    // A box of the shipped product box template, holding `count` products, dropped from `at`.
+    CardboxGeneral* DropBox(int productId, int count, glm::vec3 at, const std::string& name) {
+        ProductData* pd = BoxedProduct(productId);
+        engine::GameObject* drop = world->CreateGameObject("Drop" + name);
+        drop->transform()->SetPosition(at);
+        CardboxGeneral* box = environment->SpawnCardbox(pd->cardboxPrefab, pd, count, drop->transform(),
+                                                        spawner->transform(), true);
+        if (box) {
+            box->gameObject()->name = name;
         }
         return box;
     }
