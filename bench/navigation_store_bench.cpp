@@ -269,40 +269,71 @@ void RawSoloBuild(const engine::TriangleSoup& soup, const std::vector<int>& tris
     rcFreeCompactHeightfield(chf);
 }
 
-// Within this distance of the end of its walk an agent only keeps apart from the others, without
-// sampling avoidance: the rule our agents follow, so both sides do the same work.
+// The rule our agents follow, so both sides do the same work. Walking, an agent avoids the
+// others and is pushed apart from them. Within the arrival range of the end of its walk it heads
+// straight for it, neither avoiding nor pushed. Within the standing range, inside its stopping
+// distance or without a path it stands: it looks at no one, and inside the stopping distance it
+// has no speed either.
 constexpr float kArrivalRange = 2.0f;
+constexpr float kStandingRange = 0.1f;
+constexpr float kStoppingDistance = 0.0f; // our agents' default, which the bench keeps
 
-dtCrowdAgentParams CrowdParams(float speed, bool arriving = false) {
+enum class CrowdMode { Walking, Arriving, Standing };
+
+struct AgentMode {
+    CrowdMode mode = CrowdMode::Walking;
+    bool braking = false; // inside the stopping distance
+
+    bool operator==(const AgentMode&) const = default;
+};
+
+dtCrowdAgentParams CrowdParams(float speed, AgentMode mode) {
     dtCrowdAgentParams p{};
     p.radius = kRadius;
     p.height = kHeight;
     p.maxAcceleration = 8.0f;
-    p.maxSpeed = speed;
-    p.collisionQueryRange = kRadius * 12.0f;
+    p.maxSpeed = mode.braking ? 0.0f : speed;
+    p.collisionQueryRange = mode.mode == CrowdMode::Standing ? 0.0f : kRadius * 12.0f;
     p.pathOptimizationRange = kRadius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (!arriving) {
-        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (mode.mode == CrowdMode::Walking) {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     }
     p.obstacleAvoidanceType = 2;
     return p;
 }
 
-// Whether the agent's corners, as the last update left them, reach the end of its walk within
-// the arrival range.
-bool Arriving(const dtCrowdAgent& ag) {
-    if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) {
-        return false;
+// The agent's mode for the coming update, from its corners as the last update left them (none
+// are fresh right after a new goal).
+AgentMode ModeOf(const dtCrowdAgent& ag, bool cornersFresh) {
+    const unsigned char state = ag.targetState;
+    const bool hasTarget = state != DT_CROWDAGENT_TARGET_NONE;
+    const bool hasPath = hasTarget && state != DT_CROWDAGENT_TARGET_FAILED;
+    const bool pending = state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+                         state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+    bool braking = false;
+    bool arriving = false;
+    bool standing = !hasPath;
+    if (hasTarget && cornersFresh) {
+        // The crowd drops a corner within a centimetre, so one standing on its end has none left.
+        const bool atEnd = ag.ncorners == 0 && !pending;
+        if (atEnd || (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))) {
+            float left = 0.0f;
+            const float* at = ag.npos;
+            for (int i = 0; i < ag.ncorners; ++i) {
+                left += dtVdist(at, &ag.cornerVerts[i * 3]);
+                at = &ag.cornerVerts[i * 3];
+            }
+            if (ag.ncorners == 0) {
+                left += dtVdist(at, ag.targetPos);
+            }
+            braking = left <= kStoppingDistance;
+            arriving = left <= kArrivalRange;
+            standing = standing || braking || left <= kStandingRange;
+        }
     }
-    float left = 0.0f;
-    const float* at = ag.npos;
-    for (int i = 0; i < ag.ncorners; ++i) {
-        left += dtVdist(at, &ag.cornerVerts[i * 3]);
-        at = &ag.cornerVerts[i * 3];
-    }
-    return left <= kArrivalRange;
+    return {standing ? CrowdMode::Standing : arriving ? CrowdMode::Arriving : CrowdMode::Walking, braking};
 }
 
 // Path ends, each pair joined by a complete path: Arg 0, across the store (the farthest apart
@@ -482,9 +513,8 @@ void BM_Crowd60_Raw(benchmark::State& state) {
     avoid.adaptiveDepth = 3;
     crowd->setObstacleAvoidanceParams(2, &avoid);
     crowd->getEditableFilter(0)->setIncludeFlags(1);
-    const dtCrowdAgentParams params = CrowdParams(3.5f);
-    const dtCrowdAgentParams arrivingParams = CrowdParams(3.5f, true);
-    std::vector<char> arriving(kAgents, 0);
+    const dtCrowdAgentParams params = CrowdParams(3.5f, AgentMode{});
+    std::vector<AgentMode> modes(kAgents);
     bool cornersFresh = false; // a new goal's corners come with the next update
     const float ext[3] = {0.6f, kHeight, 0.6f};
     auto send = [&](bool out) {
@@ -504,13 +534,16 @@ void BM_Crowd60_Raw(benchmark::State& state) {
     int frame = 0;
     bool out = true;
     double arrivingFrames = 0;
+    double standingFrames = 0;
     for (auto _ : state) {
         for (int a = 0; a < kAgents; ++a) {
-            const bool now = cornersFresh && Arriving(*crowd->getAgent(a));
-            arrivingFrames += now;
-            if (now != static_cast<bool>(arriving[static_cast<size_t>(a)])) {
-                arriving[static_cast<size_t>(a)] = now;
-                crowd->updateAgentParameters(a, now ? &arrivingParams : &params);
+            const AgentMode now = ModeOf(*crowd->getAgent(a), cornersFresh);
+            arrivingFrames += now.mode == CrowdMode::Arriving;
+            standingFrames += now.mode == CrowdMode::Standing;
+            if (now != modes[static_cast<size_t>(a)]) {
+                modes[static_cast<size_t>(a)] = now;
+                const dtCrowdAgentParams changed = CrowdParams(3.5f, now);
+                crowd->updateAgentParameters(a, &changed);
             }
         }
         crowd->update(kFrame, nullptr);
@@ -526,8 +559,10 @@ void BM_Crowd60_Raw(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    // The share of agent frames spent arriving, without avoidance.
-    state.counters["arriving"] = arrivingFrames / (static_cast<double>(state.iterations()) * kAgents);
+    // The shares of agent frames spent arriving and standing, both without avoidance.
+    const double agentFrames = static_cast<double>(state.iterations()) * kAgents;
+    state.counters["arriving"] = arrivingFrames / agentFrames;
+    state.counters["standing"] = standingFrames / agentFrames;
     dtFreeCrowd(crowd);
 }
 BENCHMARK(BM_Crowd60_Raw)->Unit(benchmark::kMicrosecond);
