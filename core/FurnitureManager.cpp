@@ -105,16 +105,33 @@ void FurnitureManager::Awake() {
     Singleton<FurnitureManager>::Awake();
 }
 
-void FurnitureManager::LateUpdate() {
-    if (!currentCardbox || SpawnedFurniture || spawning_) {
+void FurnitureManager::Start() {
+    if (!IsRegisteredInstance()) {
         return;
     }
+    if (InteractionSystem* system = InteractionSystem::Instance()) {
+        interaction_ = system;
+        handsEmptiedToken_ = system->OnHandsEmptied.Add([this] { OnHandsEmptied(); });
+    }
+}
+
+void FurnitureManager::OnDestroy() {
+    if (InteractionSystem* system = interaction_.Get()) {
+        system->OnHandsEmptied.Remove(handsEmptiedToken_);
+    }
+    interaction_ = nullptr;
+}
+
+bool FurnitureManager::NoPieceUnderway() const {
+    // A piece being destroyed is gone already: the hands may be emptying because of it.
+    return !engine::IsLive(SpawnedFurniture.Get()) && !engine::IsLive(spawning_.Get());
+}
+
+void FurnitureManager::OnHandsEmptied() {
     // With no piece coming out of it or being dragged, the box is only ours while it is in the
     // hands; once it has left them by any road (thrown, let go, emptied, trashed) it is not the
     // box the next placed piece destroys or the next packed piece goes into.
-    InteractionSystem* system = InteractionSystem::Instance();
-    const GrabbedObject* held = system ? system->GetGrabbedObject() : nullptr;
-    if (!held || held->gameObject() != currentCardbox.Get()) {
+    if (currentCardbox && NoPieceUnderway()) {
         ResetCardbox();
     }
 }
@@ -340,6 +357,14 @@ engine::Routine FurnitureManager::StartMovingAfterSpawn(engine::Handle<Furniture
     co_await engine::WaitForSecondsRealtime(StartMovingDelay);
     if (Furniture* p = piece.Get(); p && !p->IsDestroying()) {
         p->StartMoving(true);
+        co_return;
+    }
+    // The piece went while coming out, after its box had left the hands: nothing will empty them
+    // again for that box, so it is forgotten here.
+    InteractionSystem* system = InteractionSystem::Instance();
+    const GrabbedObject* held = system ? system->GetGrabbedObject() : nullptr;
+    if (currentCardbox && NoPieceUnderway() && (!held || held->gameObject() != currentCardbox.Get())) {
+        ResetCardbox();
     }
 }
 

@@ -14,6 +14,7 @@ namespace shopfloor {
 class CardboxFurniture;
 class FurnitureData;
 class Furniture;
+class InteractionSystem;
 struct FurnitureDatabox;
 
 // Owns the furniture catalogue and the life of pieces outside their own behaviour: the restore
@@ -48,8 +49,9 @@ public:
 
     // ---- Engine calls -----------------------------------------------------------------------
     void Awake() override;
-    // Forgets the box once it has left the hands with no piece coming out of it or dragged.
-    void LateUpdate() override;
+    // Listens for the hands emptying, to forget a box that has left them.
+    void Start() override;
+    void OnDestroy() override;
 
     // ---- Operations -------------------------------------------------------------------------
     // The licences of the furniture items (world-build step 0).
@@ -86,9 +88,16 @@ private:
     engine::Routine StartMovingAfterSpawn(engine::Handle<Furniture> piece);
     engine::Transform* PlayerBody() const;
     void RemoveFollower(Furniture* piece);
+    // Forgets the box once it has left the hands with no piece coming out of it or dragged.
+    void OnHandsEmptied();
+    // Neither a piece coming out of a box nor one being dragged is left.
+    bool NoPieceUnderway() const;
 
     // The piece out of its box and not yet moving.
     engine::Handle<Furniture> spawning_;
+    // Where the subscription of Start was made, so OnDestroy undoes it on a live system only.
+    engine::Handle<InteractionSystem> interaction_;
+    engine::Event<>::Token handsEmptiedToken_ = 0;
 };
 
 } // namespace shopfloor

@@ -35,6 +35,13 @@ std::optional<std::string> GrabbedObject::GetCanPlaceInfo(Shelf*) { return std::
 
 void GrabbedObject::Awake() { CalculateLocalBounds(); }
 
+void GrabbedObject::OnDestroy() {
+    if (InteractionSystem* system = InteractionSystem::Instance()) {
+        system->GrabbedDestroyed(this);
+    }
+    Interactable::OnDestroy();
+}
+
 void GrabbedObject::OnInteractionAction(InteractionSystem*) {
     if (!grabbed) {
         Grab(false);

@@ -52,6 +52,8 @@ public:
     virtual std::optional<std::string> GetCanPlaceInfo(Shelf* shelf);
     // The creation hook: measures the local bounds.
     void Awake() override;
+    // A carried object being destroyed leaves the hands empty.
+    void OnDestroy() override;
     // Releases the object and throws it along direction.
     virtual void ThrowAway(glm::vec3 direction);
 

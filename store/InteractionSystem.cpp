@@ -551,7 +551,17 @@ void InteractionSystem::RestoreGrabbedLayers() {
 
 void InteractionSystem::EmptyHands() {
     RestoreGrabbedLayers();
+    const bool wasHolding = CurrentGrabbedObject.Get() != nullptr;
     CurrentGrabbedObject = nullptr;
+    if (wasHolding) {
+        OnHandsEmptied.Raise();
+    }
+}
+
+void InteractionSystem::GrabbedDestroyed(GrabbedObject* obj) {
+    if (obj && obj == CurrentGrabbedObject.Get()) {
+        EmptyHands();
+    }
 }
 
 void InteractionSystem::LeaveGrabbed(GrabbedObject* obj) {

@@ -121,6 +121,10 @@ public:
     engine::Event<> OnGrabbedOpen;
     engine::Event<> OnGrabbedClose;
     engine::Event<> OnGrabbedPack;
+    // The hands went from holding something to empty, whatever emptied them: a throw, a furniture
+    // placing, LeaveGrabbed, ResetGrabbed, ClearGrabbed, or the carried object being destroyed.
+    // Raised once per emptying, after the carried object is cleared.
+    engine::Event<> OnHandsEmptied;
 
     static InteractionHooks& Hooks();
 
@@ -174,6 +178,9 @@ public:
     glm::vec3 AimDirection() const;
 
 private:
+    // A carried object tells the system as it is destroyed.
+    friend class GrabbedObject;
+
     void CheckFocus();
     void HandlePress();
     void TapFocused(const glm::vec2& pointer);
@@ -185,9 +192,12 @@ private:
     void ShowAvailableActionsOf(GrabbedObject* obj);
     void ClearAvailableActions();
     void MoveGrabbedToToolLayer(GrabbedObject* obj);
-    // Every way of emptying the hands ends here: the carried render objects get their layers back.
     void RestoreGrabbedLayers();
+    // Every way of emptying the hands ends here: the carried render objects get their layers
+    // back, the carried object is cleared and, when something was held, OnHandsEmptied is raised.
     void EmptyHands();
+    // The carried object is being destroyed: the hands are empty from now on.
+    void GrabbedDestroyed(GrabbedObject* obj);
     void ThrowGrabbed(GrabbedObject* obj);
     void PlaceGrabbed(GrabbedObject* obj);
     bool FurniturePlacementAllowed(GrabbedObject* furniture) const;

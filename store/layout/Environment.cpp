@@ -131,23 +131,13 @@ void Environment::Start() {
         interaction_ = interaction;
         grabbedToken_ = interaction->OnObjectGrabbed.Add([this](GrabbedObject* obj) { OnObjectGrabbed(obj); });
         throwedToken_ = interaction->OnGrabbedThrowed.Add([this](GrabbedObject* obj) { OnGrabbedThrowed(obj); });
+        handsEmptiedToken_ = interaction->OnHandsEmptied.Add([this] { OnHandsEmptied(); });
     } else {
         engine::Log::Warning("Environment: no InteractionSystem; price labels are not switched while carrying");
     }
     if (DataSaver* saver = DataSaver::Instance()) {
         saver_ = saver;
         timedSaveToken_ = saver->e_OnTimedSave.Add([this] { SaveData(false); });
-    }
-}
-
-void Environment::Update() {
-    // Every road that empties the hands (throw, place, sell, unpack, leave) ends here.
-    if (!priceCollidersOff) {
-        return;
-    }
-    InteractionSystem* interaction = interaction_.Get();
-    if (!interaction || !engine::IsLive(interaction->GetGrabbedObject())) {
-        TurnPriceColliders(true);
     }
 }
 
@@ -161,6 +151,7 @@ void Environment::OnDestroy() {
     if (InteractionSystem* interaction = interaction_.Get()) {
         interaction->OnObjectGrabbed.Remove(grabbedToken_);
         interaction->OnGrabbedThrowed.Remove(throwedToken_);
+        interaction->OnHandsEmptied.Remove(handsEmptiedToken_);
     }
     if (DataSaver* saver = saver_.Get()) {
         saver->e_OnTimedSave.Remove(timedSaveToken_);
@@ -282,6 +273,13 @@ void Environment::TurnPriceColliders(bool flag) {
 void Environment::OnObjectGrabbed(GrabbedObject*) { TurnPriceColliders(false); }
 
 void Environment::OnGrabbedThrowed(GrabbedObject*) { TurnPriceColliders(true); }
+
+void Environment::OnHandsEmptied() {
+    // Every road that empties the hands (throw, place, sell, unpack, leave, a destroyed box) ends here.
+    if (priceCollidersOff) {
+        TurnPriceColliders(true);
+    }
+}
 
 // ---- Day lights -------------------------------------------------------------------------------
 

@@ -101,8 +101,6 @@ public:
     // ---- Engine calls -----------------------------------------------------------------------
     void Awake() override;
     void Start() override;
-    // Price labels come back whenever the hands are empty again, by whatever road.
-    void Update() override;
     void OnDestroy() override;
 
     // ---- Creation ---------------------------------------------------------------------------
@@ -158,6 +156,8 @@ public:
 private:
     void OnObjectGrabbed(GrabbedObject* obj);
     void OnGrabbedThrowed(GrabbedObject* obj);
+    // Price labels come back whenever the hands are empty again, by whatever road.
+    void OnHandsEmptied();
     CardboxGeneral* SpawnAt(ObjectSpawner* spawner, engine::Template* prefab, GeneralProduct* product, int count,
                             bool persistent);
     CardboxGeneral* InitBox(engine::GameObject* go, GeneralProduct* product, int count, bool persistent);
@@ -171,6 +171,7 @@ private:
     engine::Event<float>::Token dayTimeToken_ = 0;
     engine::Event<GrabbedObject*>::Token grabbedToken_ = 0;
     engine::Event<GrabbedObject*>::Token throwedToken_ = 0;
+    engine::Event<>::Token handsEmptiedToken_ = 0;
     uint64_t furniturePlacedToken_ = 0;
     uint64_t timedSaveToken_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -504,6 +505,108 @@ TEST_F(FurnitureManagerTest, ThePackedBoxIsForgottenOnceItLeavesTheHands) {
     interaction->PerformAction(ActionType::THROW);
     Frames(1);
     EXPECT_FALSE(furnitureManager->currentCardbox) << "thrown";
+}
+
+// ---- The box forgotten as the hands empty ---------------------------------------------------------
+
+struct BoxLeavesTheHands {
+    const char* name;
+    std::function<void(FurnitureManagerTest&, CardboxFurniture*)> road;
+    // A destroyed box leaves the hands when the destruction lands, at the end of the frame.
+    bool atEndOfFrame = false;
+};
+
+class PackedBoxForgotten : public FurnitureManagerTest, public ::testing::WithParamInterface<BoxLeavesTheHands> {};
+
+// No frame is waited for: the box is forgotten as the hands empty, by whatever road.
+TEST_P(PackedBoxForgotten, AsTheHandsEmpty) {
+    FurnitureData* item = NewItem(20, 10, decorationItems);
+    Prefab(item, "Plant", PieceJson("Plant", "DecorationFurniture"));
+    Run();
+    HeldBox(item);
+    Furniture* piece = Unpack();
+    ASSERT_NE(piece, nullptr);
+    interaction->PerformAction(ActionType::PLACE);
+    Frames(1);
+    piece->StartMoving(false);
+    Frames(1);
+    interaction->PerformAction(ActionType::PACK);
+    Frames(1);
+    auto* packed = dynamic_cast<CardboxFurniture*>(interaction->GetGrabbedObject());
+    ASSERT_NE(packed, nullptr);
+    ASSERT_EQ(furnitureManager->currentCardbox.Get(), packed->gameObject()) << "kept through the packing";
+
+    GetParam().road(*this, packed);
+    if (GetParam().atEndOfFrame) {
+        Frames(1);
+    }
+    EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
+    EXPECT_FALSE(furnitureManager->currentCardbox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FurnitureManagerTest, PackedBoxForgotten,
+    ::testing::Values(
+        BoxLeavesTheHands{"Thrown", [](FurnitureManagerTest& t, CardboxFurniture*) {
+                              t.interaction->PerformAction(ActionType::THROW);
+                          }},
+        BoxLeavesTheHands{"Left", [](FurnitureManagerTest& t, CardboxFurniture* box) { t.interaction->LeaveGrabbed(box); }},
+        BoxLeavesTheHands{"Reset", [](FurnitureManagerTest& t, CardboxFurniture*) { t.interaction->ResetGrabbed(); }},
+        BoxLeavesTheHands{"Cleared", [](FurnitureManagerTest& t, CardboxFurniture*) { t.interaction->ClearGrabbed(); }},
+        BoxLeavesTheHands{"Destroyed", [](FurnitureManagerTest&, CardboxFurniture* box) { engine::Destroy(box->gameObject()); },
+                          true}),
+    [](const ::testing::TestParamInfo<BoxLeavesTheHands>& info) { return std::string(info.param.name); });
+
+// The box leaves the hands as it opens, but stays the piece's box while the piece comes out and
+// is dragged; a piece that goes before it is placed takes that claim with it.
+TEST_F(FurnitureManagerTest, TheOpenedBoxIsKeptWhileItsPieceIsUnderwayAndForgottenWhenThePieceGoes) {
+    FurnitureData* item = NewItem(20, 10, decorationItems);
+    Prefab(item, "Plant", PieceJson("Plant", "DecorationFurniture"));
+    Run();
+    struct Case {
+        const char* name;
+        // Seconds after the opening at which the piece is destroyed: still coming out, or dragged.
+        double destroyAfter;
+    };
+    const Case cases[] = {{"coming out of the box", 0.2}, {"being dragged", 0.6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardboxFurniture* box = HeldBox(item);
+        ASSERT_NE(box, nullptr);
+        interaction->PerformAction(ActionType::OPEN);
+        Seconds(c.destroyAfter);
+        EXPECT_EQ(furnitureManager->currentCardbox.Get(), box->gameObject());
+        Furniture* piece = nullptr;
+        for (Furniture* f : Live<Furniture>()) {
+            if (f->furnitureData == item) {
+                piece = f;
+            }
+        }
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(interaction->GetGrabbedObject() == piece, c.destroyAfter > 0.5);
+        engine::Destroy(piece->gameObject());
+        Seconds(0.5);
+        EXPECT_FALSE(furnitureManager->currentCardbox);
+        EXPECT_FALSE(box->IsDestroying()) << "no placing destroyed the box";
+        EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
+        engine::Destroy(box->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(FurnitureManagerTest, ADestroyedManagerNoLongerListensForTheHandsEmptying) {
+    FurnitureData* item = NewItem(20, 10, decorationItems);
+    Run();
+    CardboxFurniture* box = HeldBox(item);
+    ASSERT_NE(box, nullptr);
+    const size_t listening = interaction->OnHandsEmptied.Count();
+    ASSERT_GE(listening, 1u);
+    engine::Destroy(furnitureManager->gameObject());
+    Frames(1);
+    EXPECT_EQ(interaction->OnHandsEmptied.Count(), listening - 1);
+    interaction->PerformAction(ActionType::THROW);
+    Frames(1);
+    EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include <glm/geometric.hpp>
 
 #include "StoreFixture.h"
@@ -236,6 +239,185 @@ TEST_F(GrabCarryThrowTest, EveryWayOfEmptyingTheHandsGivesTheCarriedLayersBackSo
         LookAt(obj->transform()->position());
         Frames(2);
         EXPECT_EQ(interaction->CurrentToInteract(), obj);
+    }
+}
+
+TEST_F(GrabCarryThrowTest, TheHandsEmptiedEventComesOnceForEveryRoadThatEmptiesThem) {
+    enum class Way {
+        Throw,
+        PlaceFurniture,
+        LeaveGrabbed,
+        ResetGrabbed,
+        ClearGrabbed,
+        FurnitureBoxOpened,
+        Destroyed,
+        ComponentDestroyed,
+        DestroyedThenReset,
+    };
+    struct Case {
+        const char* name;
+        Way way;
+        bool furniture;
+    };
+    const Case cases[] = {
+        {"THROW", Way::Throw, false},
+        {"PLACE of moved furniture", Way::PlaceFurniture, true},
+        {"LeaveGrabbed", Way::LeaveGrabbed, false},
+        {"ResetGrabbed", Way::ResetGrabbed, false},
+        {"ClearGrabbed", Way::ClearGrabbed, false},
+        {"a furniture box opened in the hands", Way::FurnitureBoxOpened, false},
+        {"the carried object destroyed", Way::Destroyed, false},
+        {"the carried furniture destroyed", Way::Destroyed, true},
+        {"only the carried component destroyed", Way::ComponentDestroyed, false},
+        {"destroyed and reset in one go, as a sold box", Way::DestroyedThenReset, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GrabbedObject* obj = nullptr;
+        ProbeBox* box = nullptr;
+        ProbeBox* spare = nullptr;
+        Build([&] {
+            FurnitureHooks();
+            if (c.furniture) {
+                obj = Carryable<ProbeFurniture>("Chair", {0, 0.2f, 2});
+            } else {
+                obj = box = Carryable("Box", {0, 0.2f, 2});
+            }
+            spare = Carryable("Spare", {2, 0.2f, 2});
+        });
+        int emptied = 0;
+        bool emptyWhenRaised = true;
+        // Removed at the end of the case: the world's teardown may empty the hands again.
+        const auto token = interaction->OnHandsEmptied.Add([&] {
+            ++emptied;
+            emptyWhenRaised = emptyWhenRaised && interaction->GetGrabbedObject() == nullptr;
+        });
+        Frames(1);
+        if (c.furniture) {
+            interaction->GrabObject(obj, false, false);
+            obj->HandleCollider(false);
+        } else {
+            obj->Grab(true);
+        }
+        Frames(1);
+        ASSERT_EQ(emptied, 0) << "taking an object in empties nothing";
+        bool gone = false;
+        switch (c.way) {
+        case Way::Throw: interaction->PerformAction(ActionType::THROW); break;
+        case Way::PlaceFurniture: interaction->PerformAction(ActionType::PLACE); break;
+        case Way::LeaveGrabbed: interaction->LeaveGrabbed(obj); break;
+        case Way::ResetGrabbed: interaction->ResetGrabbed(); break;
+        case Way::ClearGrabbed: interaction->ClearGrabbed(); break;
+        case Way::FurnitureBoxOpened:
+            box->onOpen = [&] {
+                interaction->ResetGrabbed();
+                box->ThrowAway(glm::vec3(0.0f));
+            };
+            interaction->PerformAction(ActionType::OPEN);
+            break;
+        case Way::Destroyed:
+            engine::Destroy(obj->gameObject());
+            gone = true;
+            // Destruction lands at the end of the frame.
+            EXPECT_EQ(emptied, 0);
+            Frames(1);
+            break;
+        case Way::ComponentDestroyed:
+            engine::Destroy(obj);
+            gone = true;
+            Frames(1);
+            break;
+        case Way::DestroyedThenReset:
+            engine::Destroy(obj->gameObject());
+            interaction->ResetGrabbed();
+            gone = true;
+            Frames(1);
+            break;
+        }
+        EXPECT_EQ(emptied, 1);
+        EXPECT_TRUE(emptyWhenRaised) << "subscribers find the hands empty";
+        EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
+        EXPECT_TRUE(interaction->grabbedObjectChangedLayer.empty());
+
+        // Empty hands emptied again raise nothing more.
+        interaction->ResetGrabbed();
+        interaction->ClearGrabbed();
+        if (!gone) {
+            interaction->LeaveGrabbed(obj);
+            interaction->PerformAction(ActionType::THROW);
+        }
+        Frames(2);
+        EXPECT_EQ(emptied, 1);
+
+        // The next carry counts again.
+        spare->Grab(true);
+        interaction->PerformAction(ActionType::THROW);
+        EXPECT_EQ(emptied, 2);
+        interaction->OnHandsEmptied.Remove(token);
+    }
+}
+
+TEST_F(GrabCarryThrowTest, WhatKeepsTheHandsFullRaisesNoHandsEmptiedEvent) {
+    struct Case {
+        const char* name;
+        bool furniture;
+        std::function<void(GrabCarryThrowTest&, GrabbedObject* held, ProbeBox* other)> act;
+    };
+    const Case cases[] = {
+        {"the carried box opened and closed", false,
+         [](GrabCarryThrowTest& t, GrabbedObject*, ProbeBox*) {
+             t.interaction->PerformAction(ActionType::OPEN);
+             t.interaction->PerformAction(ActionType::CLOSE);
+         }},
+        {"an action the carried object handles itself", true,
+         [](GrabCarryThrowTest& t, GrabbedObject*, ProbeBox*) { t.interaction->PerformAction(ActionType::ROTATE_LEFT); }},
+        {"a refused furniture PLACE", true,
+         [](GrabCarryThrowTest& t, GrabbedObject*, ProbeBox*) {
+             InteractionSystem::Hooks().hotelRoomContains = [](engine::Collider*, GrabbedObject*) {
+                 return std::optional<bool>(false);
+             };
+             t.interaction->PerformAction(ActionType::PLACE);
+         }},
+        {"another object let go of", false,
+         [](GrabCarryThrowTest& t, GrabbedObject*, ProbeBox* other) { t.interaction->LeaveGrabbed(other); }},
+        {"another object destroyed", false,
+         [](GrabCarryThrowTest&, GrabbedObject*, ProbeBox* other) { engine::Destroy(other->gameObject()); }},
+        {"another object grabbed over the carried one", false,
+         [](GrabCarryThrowTest& t, GrabbedObject*, ProbeBox* other) { t.interaction->GrabObject(other, true, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GrabbedObject* obj = nullptr;
+        ProbeBox* other = nullptr;
+        Build([&] {
+            FurnitureHooks();
+            if (c.furniture) {
+                obj = Carryable<ProbeFurniture>("Chair", {0, 0.2f, 2});
+            } else {
+                obj = Carryable("Box", {0, 0.2f, 2});
+            }
+            other = Carryable("Other", {2, 0.2f, 2});
+            // A hotel room around the piece, for the refused placing.
+            Solid("RoomVolume", {0, 1.5f, 2}, {4, 3, 4}, 22)->GetComponent<engine::BoxCollider>()->isTrigger = true;
+        });
+        int emptied = 0;
+        const auto token = interaction->OnHandsEmptied.Add([&] { ++emptied; });
+        Frames(1);
+        if (c.furniture) {
+            interaction->GrabObject(obj, false, false);
+            obj->HandleCollider(false);
+        } else {
+            obj->Grab(true);
+        }
+        c.act(*this, obj, other);
+        Frames(2);
+        EXPECT_NE(interaction->GetGrabbedObject(), nullptr);
+        EXPECT_EQ(emptied, 0);
+        interaction->OnHandsEmptied.Remove(token);
     }
 }
 

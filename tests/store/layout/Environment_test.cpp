@@ -246,6 +246,8 @@ TEST_F(LayoutTest, SpawnedBoxesLandInsideASpawnSphere) {
 struct EmptyHandsRoad {
     const char* name;
     std::function<void(LayoutTest&, GrabbedObject*)> empty;
+    // A destroyed object leaves the hands when the destruction lands, at the end of the frame.
+    bool atEndOfFrame = false;
 };
 
 class PriceLabelsComeBack : public LayoutTest, public ::testing::WithParamInterface<EmptyHandsRoad> {};
@@ -280,8 +282,42 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyHandsRoad{"Reset", [](LayoutTest& t, GrabbedObject*) { t.interaction->ResetGrabbed(); }},
         EmptyHandsRoad{"Left", [](LayoutTest& t, GrabbedObject* obj) { t.interaction->LeaveGrabbed(obj); }},
         EmptyHandsRoad{"Cleared", [](LayoutTest& t, GrabbedObject*) { t.interaction->ClearGrabbed(); }},
-        EmptyHandsRoad{"Destroyed", [](LayoutTest&, GrabbedObject* obj) { engine::Destroy(obj->gameObject()); }}),
+        EmptyHandsRoad{"Destroyed", [](LayoutTest&, GrabbedObject* obj) { engine::Destroy(obj->gameObject()); }, true}),
     [](const ::testing::TestParamInfo<EmptyHandsRoad>& info) { return std::string(info.param.name); });
+
+// The labels wait for no frame: they come back as the hands empty, once per emptying.
+TEST_P(PriceLabelsComeBack, AsTheHandsEmptiedEventIsRaised) {
+    PriceLabel* label = nullptr;
+    engine::BoxCollider* labelCollider = nullptr;
+    ProbeBox* box = nullptr;
+    BuildLayout([&] {
+        engine::GameObject* go = Solid("Label", {0.0f, 1.0f, 3.0f}, {0.2f, 0.1f, 0.02f},
+                                       InteractionSystem::InteractionLayer);
+        labelCollider = go->GetComponent<engine::BoxCollider>();
+        label = go->AddComponent<PriceLabel>();
+        label->collid = labelCollider;
+        box = Carryable("Box", {0.0f, 0.3f, 1.5f});
+    });
+    ProductData product;
+    env->AddPriceLabel(&product, label);
+    std::vector<bool> enabledWhenRaised;
+    const auto token =
+        interaction->OnHandsEmptied.Add([&] { enabledWhenRaised.push_back(labelCollider->enabled()); });
+    interaction->GrabObject(box, true, true);
+    Frames(1);
+    ASSERT_FALSE(labelCollider->enabled());
+    GetParam().empty(*this, box);
+    if (GetParam().atEndOfFrame) {
+        EXPECT_FALSE(labelCollider->enabled());
+        EXPECT_TRUE(enabledWhenRaised.empty());
+        Frames(1);
+    }
+    EXPECT_TRUE(labelCollider->enabled());
+    // The environment subscribed at its start, before this test: it has already answered.
+    EXPECT_EQ(enabledWhenRaised, std::vector<bool>{true});
+    interaction->OnHandsEmptied.Remove(token);
+    env->RemovePriceLabel(&product, label);
+}
 
 TEST_F(LayoutTest, ALabelShownWhileCarryingStaysOutOfTheAimUntilTheHandsEmpty) {
     ProbeBox* box = nullptr;
@@ -299,6 +335,20 @@ TEST_F(LayoutTest, ALabelShownWhileCarryingStaysOutOfTheAimUntilTheHandsEmpty) {
     Frames(1);
     EXPECT_TRUE(label->collid->enabled());
     env->RemovePriceLabel(&product, label);
+}
+
+TEST_F(LayoutTest, ADestroyedEnvironmentNoLongerListensForTheHandsEmptying) {
+    ProbeBox* box = nullptr;
+    BuildLayout([&] { box = Carryable("Box", {0.0f, 0.3f, 1.5f}); });
+    const size_t listening = interaction->OnHandsEmptied.Count();
+    ASSERT_GE(listening, 1u);
+    engine::Destroy(env->gameObject());
+    Frames(1);
+    EXPECT_EQ(interaction->OnHandsEmptied.Count(), listening - 1);
+    interaction->GrabObject(box, true, true);
+    interaction->ResetGrabbed();
+    Frames(1);
+    EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
 }
 
 TEST_F(LayoutTest, PricesReachEveryLabelOfTheProductOnly) {
