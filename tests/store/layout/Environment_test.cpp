@@ -250,22 +250,29 @@ struct EmptyHandsRoad {
     bool atEndOfFrame = false;
 };
 
-class PriceLabelsComeBack : public LayoutTest, public ::testing::WithParamInterface<EmptyHandsRoad> {};
+class PriceLabelsComeBack : public LayoutTest, public ::testing::WithParamInterface<EmptyHandsRoad> {
+public:
+    // The layout with one price label of `product` and a box to carry past it.
+    void BuildLabelAndBox() {
+        BuildLayout([&] {
+            engine::GameObject* go = Solid("Label", {0.0f, 1.0f, 3.0f}, {0.2f, 0.1f, 0.02f},
+                                           InteractionSystem::InteractionLayer);
+            labelCollider = go->GetComponent<engine::BoxCollider>();
+            label = go->AddComponent<PriceLabel>();
+            label->collid = labelCollider;
+            box = Carryable("Box", {0.0f, 0.3f, 1.5f});
+        });
+        env->AddPriceLabel(&product, label);
+    }
 
-TEST_P(PriceLabelsComeBack, WhenTheHandsEmptyByAnyRoad) {
     PriceLabel* label = nullptr;
     engine::BoxCollider* labelCollider = nullptr;
     ProbeBox* box = nullptr;
-    BuildLayout([&] {
-        engine::GameObject* go = Solid("Label", {0.0f, 1.0f, 3.0f}, {0.2f, 0.1f, 0.02f},
-                                       InteractionSystem::InteractionLayer);
-        labelCollider = go->GetComponent<engine::BoxCollider>();
-        label = go->AddComponent<PriceLabel>();
-        label->collid = labelCollider;
-        box = Carryable("Box", {0.0f, 0.3f, 1.5f});
-    });
     ProductData product;
-    env->AddPriceLabel(&product, label);
+};
+
+TEST_P(PriceLabelsComeBack, WhenTheHandsEmptyByAnyRoad) {
+    BuildLabelAndBox();
     interaction->GrabObject(box, true, true);
     Frames(2);
     EXPECT_FALSE(labelCollider->enabled());
@@ -287,19 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The labels wait for no frame: they come back as the hands empty, once per emptying.
 TEST_P(PriceLabelsComeBack, AsTheHandsEmptiedEventIsRaised) {
-    PriceLabel* label = nullptr;
-    engine::BoxCollider* labelCollider = nullptr;
-    ProbeBox* box = nullptr;
-    BuildLayout([&] {
-        engine::GameObject* go = Solid("Label", {0.0f, 1.0f, 3.0f}, {0.2f, 0.1f, 0.02f},
-                                       InteractionSystem::InteractionLayer);
-        labelCollider = go->GetComponent<engine::BoxCollider>();
-        label = go->AddComponent<PriceLabel>();
-        label->collid = labelCollider;
-        box = Carryable("Box", {0.0f, 0.3f, 1.5f});
-    });
-    ProductData product;
-    env->AddPriceLabel(&product, label);
+    BuildLabelAndBox();
     std::vector<bool> enabledWhenRaised;
     const auto token =
         interaction->OnHandsEmptied.Add([&] { enabledWhenRaised.push_back(labelCollider->enabled()); });
