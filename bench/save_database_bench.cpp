@@ -138,6 +138,24 @@ void BM_ImportJson(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportJson)->Unit(benchmark::kMillisecond);
 
+// One record of many fields, in the binary form (arg 0) or the JSON form (arg 1): the load must
+// stay linear in the fields (goal: 100,000 fields in well under a second).
+void BM_LoadWideRecord(benchmark::State& state) {
+    SaveRecord wide;
+    for (int i = 0; i < 100'000; ++i) {
+        wide.Append("field_" + std::to_string(i), SaveField(int32_t{i}));
+    }
+    SaveDatabase db;
+    db.Add("T", "E", "wide", wide);
+    const std::string text = state.range(0) == 0 ? db.Serialize() : db.ExportJson();
+    for (auto _ : state) {
+        SaveDatabase loaded;
+        std::string error;
+        benchmark::DoNotOptimize(loaded.LoadFromText(text, &error));
+    }
+}
+BENCHMARK(BM_LoadWideRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

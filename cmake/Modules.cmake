@@ -82,7 +82,8 @@ function(shopfloor_tests name dir)
   target_compile_options(${name} PRIVATE ${SHOPFLOOR_WARNINGS})
   target_compile_definitions(${name} PRIVATE SHOPFLOOR_CONTENT_DIR="${SHOPFLOOR_CONTENT_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SHOPFLOOR_CONTENT_DIR=${SHOPFLOOR_CONTENT_DIR}")
+  # A load gone quadratic shows as a suite that does not end: stop it well inside CI's limit.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SHOPFLOOR_CONTENT_DIR=${SHOPFLOOR_CONTENT_DIR}" TIMEOUT 600)
 endfunction()
 
 function(shopfloor_bench name src)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
@@ -29,6 +30,10 @@ namespace {
 constexpr const char* IncomeBonusKey = "INCOME_BONUS";
 constexpr const char* QuestsKey = "QUESTS";
 constexpr const char* SaveInfoKey = "SAVE_INFO";
+// Kept in the save info record beside the stamp: one more on every save, so the newer of two
+// saves is known whatever the clocks said when they were stamped. Saves made before it have none
+// and count as 0.
+constexpr const char* SaveCounterField = "SaveCounter";
 constexpr int64_t MaxTicks = 3'155'378'975'999'999'999; // 9999-12-31 23:59:59.9999999
 constexpr int64_t TicksMask = (int64_t{1} << 62) - 1;
 
@@ -97,6 +102,142 @@ std::optional<R> RecordAt(const engine::SaveDatabase& db, const std::string& tab
     R record{};
     engine::FromRecord(*stored, record);
     return record;
+}
+
+// The positions below `count` whose key (prefix + position, in plain decimal) holds a record, in
+// order. Found from the names the entry holds, so a saved count far beyond them costs nothing.
+std::vector<int> RecordPositions(const engine::SaveDatabase& db, const std::string& table, const std::string& entry,
+                                 const std::string& prefix, int32_t count) {
+    std::vector<int> positions;
+    const std::vector<engine::SaveDatabase::Value>* values = db.Values(table, entry);
+    if (!values) {
+        return positions;
+    }
+    for (const engine::SaveDatabase::Value& v : *values) {
+        if (!std::holds_alternative<engine::SaveRecord>(v.value) || !v.name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view digits = std::string_view(v.name).substr(prefix.size());
+        int position = 0;
+        const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), position);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size() || position < 0 ||
+            position >= count || std::to_string(position) != digits) {
+            continue;
+        }
+        positions.push_back(position);
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+// Calls `found` for each position in order and `missing(first, last)` for the gaps below count:
+// one call per position of a short gap, one for the whole of a long one, so the calls stay in
+// proportion to the records the save holds.
+template <class Found, class Missing>
+void ForEachPosition(const std::vector<int>& positions, int32_t count, Found&& found, Missing&& missing) {
+    constexpr int64_t ShortGap = 16;
+    auto gap = [&](int64_t first, int64_t end) {
+        if (end - first > ShortGap) {
+            missing(static_cast<int>(first), static_cast<int>(end - 1));
+            return;
+        }
+        for (int64_t i = first; i < end; ++i) {
+            missing(static_cast<int>(i), static_cast<int>(i));
+        }
+    };
+    int64_t next = 0;
+    for (const int position : positions) {
+        gap(next, position);
+        found(position);
+        next = int64_t{position} + 1;
+    }
+    gap(next, count);
+}
+
+// How new a save is: its counter first, then its stamp.
+struct SaveAge {
+    int32_t counter = 0;
+    engine::DateTime stamp;
+
+    bool NewerThan(const SaveAge& other) const {
+        return counter != other.counter ? counter > other.counter : stamp > other.stamp;
+    }
+};
+
+SaveAge AgeOf(const engine::SaveDatabase& db, const std::string& table, const std::string& entry) {
+    SaveAge age;
+    if (const engine::SaveRecord* info = db.Get<engine::SaveRecord>(table, entry, SaveInfoKey)) {
+        age.stamp = engine::FromRecordOrDefault<SaveInfoDatabox>(*info).SaveTime;
+        const engine::SaveField* counter = info->Find(SaveCounterField);
+        const int32_t* value = counter ? counter->As<int32_t>() : nullptr;
+        age.counter = value ? std::max(*value, 0) : 0;
+    }
+    return age;
+}
+
+// Loads one slot into `out` (left as it was when the slot is rejected, with one line saying why).
+// A load that throws, whatever the cause, is a rejected slot: the walk goes on to the next.
+bool LoadSlotInto(const DataSaver& saver, int index, engine::SaveDatabase& out) {
+    const std::filesystem::path path = DataSaver::GetPath(index);
+    if (!engine::Files::Exists(path)) {
+        return false;
+    }
+    engine::SaveDatabase slot;
+    std::string error;
+    bool loaded = false;
+    try {
+        loaded = slot.LoadFromFile(path, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!loaded) {
+        engine::Log::Error("Exception catch: " + error);
+        return false;
+    }
+    std::string missing;
+    if (!saver.HasRequiredDataForValidSave(slot, &missing)) {
+        engine::Log::Warning(std::string("DATA SAVER ") + DataSaver::saveNames[static_cast<size_t>(index)] +
+                             " lacks " + missing);
+        return false;
+    }
+    out = std::move(slot);
+    return true;
+}
+
+// The walk stops at the first valid slot from the preference back; the slots it did not reach may
+// still hold a newer save (a stale preference), so each is read too and the newest kept. The
+// preference is then set to the slot loaded.
+void TakeNewestSlot(DataSaver& saver, int preferred) {
+    SaveAge newest = AgeOf(saver.data, saver.tableName, saver.fieldName);
+    const int walkEnd = saver.loadTryIndex;
+    for (int step = 1; step < 4; ++step) {
+        const int index = (walkEnd - step + 4) % 4;
+        const auto& tried = saver.invalidPathIndices;
+        if (std::find(tried.begin(), tried.end(), index) != tried.end() ||
+            !engine::Files::Exists(DataSaver::GetPath(index))) {
+            continue;
+        }
+        engine::SaveDatabase other;
+        if (!LoadSlotInto(saver, index, other)) {
+            saver.invalidPathIndices.push_back(index);
+            continue;
+        }
+        const SaveAge age = AgeOf(other, saver.tableName, saver.fieldName);
+        if (age.NewerThan(newest)) {
+            newest = age;
+            saver.data = std::move(other);
+            saver.loadTryIndex = index;
+        }
+    }
+    if (saver.loadTryIndex != preferred) {
+        const size_t loaded = static_cast<size_t>(saver.loadTryIndex);
+        engine::Log::Warning(std::string("DATA SAVER : loading ") + DataSaver::saveNames[loaded] +
+                             ", the newest valid save" +
+                             (preferred >= 0 ? std::string(" (the preference named ") +
+                                                   DataSaver::saveNames[static_cast<size_t>(preferred)] + ")"
+                                             : std::string()));
+        DataSaver::SetLastSaveIndex(saver.loadTryIndex);
+    }
 }
 
 } // namespace
@@ -181,34 +322,33 @@ bool DataSaver::LoadLocalSave(bool forceNew) {
         anySlot = anySlot || engine::Files::Exists(saveFilePaths[static_cast<size_t>(i)]);
     }
     invalidPathIndices.clear();
+    // A run killed mid-write leaves its temporary file behind; the next write of that slot
+    // would replace it anyway, but it is nobody's save.
+    for (int i = 0; i < 4; ++i) {
+        engine::Files::Delete(engine::Files::TempPathFor(GetPath(i)));
+    }
     if (forceNew || !anySlot) {
         return false;
     }
-    loadTryIndex = GetLastSaveIndex();
+    engine::Files::FinishWrites();
+    // The preference is only where the walk starts: it can be stale, damaged or never written,
+    // and the newest valid slot is the one loaded whatever it says.
+    const int preferred = engine::Preferences::GetInt(LastSaveIndexKey, -1);
+    const bool preferenceValid = preferred >= 0 && preferred < 4;
+    if (!preferenceValid) {
+        engine::Log::Warning("DATA SAVER : the last save preference is missing or out of range (" +
+                             std::to_string(preferred) + "); loading the newest valid slot");
+    }
+    loadTryIndex = preferenceValid ? preferred : 0;
     isLocalSaveLoaded =
         TryStartLoadDatabase(loadTryIndex) || DecrementIndexAsInvalidAndTryNextLoad(loadTryIndex);
+    if (isLocalSaveLoaded) {
+        TakeNewestSlot(*this, preferenceValid ? preferred : -1);
+    }
     return isLocalSaveLoaded;
 }
 
-bool DataSaver::TryStartLoadDatabase(int index) {
-    const std::filesystem::path path = GetPath(index);
-    if (!engine::Files::Exists(path)) {
-        return false;
-    }
-    engine::SaveDatabase slot;
-    std::string error;
-    if (!slot.LoadFromFile(path, &error)) {
-        engine::Log::Error("Exception catch: " + error);
-        return false;
-    }
-    std::string missing;
-    if (!HasRequiredDataForValidSave(slot, &missing)) {
-        engine::Log::Warning(std::string("DATA SAVER ") + saveNames[static_cast<size_t>(index)] + " lacks " + missing);
-        return false;
-    }
-    data = std::move(slot);
-    return true;
-}
+bool DataSaver::TryStartLoadDatabase(int index) { return LoadSlotInto(*this, index, data); }
 
 bool DataSaver::DecrementIndexAsInvalidAndTryNextLoad(int invalidSaveIndex) {
     while (true) {
@@ -247,6 +387,26 @@ void DataSaver::CreateInitialSave() {
         data = std::move(initial);
     } else {
         engine::Log::Error("Exception catch: " + error);
+        return;
+    }
+    // A new game over the slots of an old one (a forced new game) counts on from theirs, or the
+    // next start would take the old game back as the newer save.
+    int32_t oldCounter = 0;
+    for (int i = 1; i < 4; ++i) {
+        engine::SaveDatabase old;
+        if (LoadSlotInto(*this, i, old)) {
+            oldCounter = std::max(oldCounter, AgeOf(old, tableName, fieldName).counter);
+        }
+    }
+    if (oldCounter > 0) {
+        if (!data.Get<engine::SaveRecord>(tableName, fieldName, SaveInfoKey)) {
+            PutRecord(tableName, fieldName, SaveInfoKey, SaveInfoDatabox{});
+        }
+        const int32_t counter = oldCounter < std::numeric_limits<int32_t>::max() ? oldCounter + 1 : oldCounter;
+        data.Get<engine::SaveRecord>(tableName, fieldName, SaveInfoKey)->Set(SaveCounterField, counter);
+        if (!data.SaveToFile(GetPath(0), &error)) {
+            engine::Log::Error("DATA SAVER : cannot write the initial save: " + error);
+        }
     }
 }
 
@@ -281,7 +441,13 @@ bool DataSaver::TryLoadCloudSave(engine::SaveDatabase& cloud) {
     }
     engine::Log::Info("DATA SAVER CLOUD SAVE DATA FOUND!");
     std::string error;
-    if (!cloud.ImportJson(cloudSaveData, engine::SaveDatabase::JsonVersion, &error)) {
+    bool imported = false;
+    try {
+        imported = cloud.ImportJson(cloudSaveData, engine::SaveDatabase::JsonVersion, &error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!imported) {
         engine::Log::Error("DATA SAVER CLOUD SAVE DATA REJECTED: " + error);
         cloud.Clear();
         return false;
@@ -297,16 +463,16 @@ bool DataSaver::TryLoadCloudSave(engine::SaveDatabase& cloud) {
 
 const engine::SaveDatabase& DataSaver::GetLatestSave(const engine::SaveDatabase* local,
                                                      const engine::SaveDatabase& cloud) {
-    auto timeOf = [&](const engine::SaveDatabase* db) {
-        if (!db) {
-            return engine::DateTime{};
-        }
-        return RecordAt<SaveInfoDatabox>(*db, tableName, fieldName, SaveInfoKey).value_or(SaveInfoDatabox{}).SaveTime;
-    };
-    const engine::DateTime localTime = timeOf(local);
-    const engine::DateTime cloudTime = timeOf(&cloud);
-    engine::Log::Info("LOCAL: " + localTime.ToIso8601() + " | CLOUD: " + cloudTime.ToIso8601());
-    return local && !(cloudTime > localTime) ? *local : cloud;
+    // The counters decide before the stamps: a clock set back, or a run whose clock ran ahead,
+    // must not let an older cloud copy replace a newer local save.
+    const SaveAge localAge = local ? AgeOf(*local, tableName, fieldName) : SaveAge{};
+    const SaveAge cloudAge = AgeOf(cloud, tableName, fieldName);
+    engine::Log::Info("LOCAL: " + localAge.stamp.ToIso8601() + " | CLOUD: " + cloudAge.stamp.ToIso8601());
+    if (localAge.counter != 0 || cloudAge.counter != 0) {
+        engine::Log::Info("DATA SAVER SAVE COUNTERS LOCAL: " + std::to_string(localAge.counter) +
+                          " | CLOUD: " + std::to_string(cloudAge.counter));
+    }
+    return local && !cloudAge.NewerThan(localAge) ? *local : cloud;
 }
 
 // ---- Saving ---------------------------------------------------------------------------------
@@ -339,7 +505,10 @@ void DataSaver::SaveData() {
     }
     engine::Log::Warning("DATA SAVER : SAVE DATA");
     const SaveInfoDatabox previous = RecordAt<SaveInfoDatabox>(data, tableName, fieldName, SaveInfoKey).value_or(SaveInfoDatabox{});
+    const int32_t counter = AgeOf(data, tableName, fieldName).counter;
     SetSaveInfo(engine::Clock::UtcNow(), previous.UserId);
+    data.Get<engine::SaveRecord>(tableName, fieldName, SaveInfoKey)
+        ->Set(SaveCounterField, counter < std::numeric_limits<int32_t>::max() ? counter + 1 : counter);
     needSave = false;
     // The slot is written aside and renamed into place on the writer thread; the preference names
     // it only once that is done, so a save cut short leaves the previous newest slot as it was.
@@ -357,6 +526,14 @@ void DataSaver::SaveData() {
                     return false;
                 }
                 json = copy.ExportJson();
+                // A copy that would not load is never stored over one that does.
+                engine::SaveDatabase back;
+                if (!back.ImportJson(json, engine::SaveDatabase::JsonVersion, error) || back.ExportJson() != json) {
+                    if (error && error->empty()) {
+                        *error = "the cloud copy does not read back as written";
+                    }
+                    return false;
+                }
                 return true;
             }));
     } else {
@@ -579,14 +756,16 @@ void DataSaver::IncreaseDoneDesignsOrdersCount() {
     }
 }
 
-void DataSaver::IncreaseOrders(int count) {
+void DataSaver::IncreaseOrders(int count, bool save) {
     int32_t* v = data.Get<int32_t>(ordersTable, ordersTable, doneOrdersKey);
     if (!v) {
         ReportMissing(ordersTable, ordersTable, doneOrdersKey);
         return;
     }
     *v += count;
-    SaveData();
+    if (save) {
+        SaveData();
+    }
 }
 
 void DataSaver::IncreaseDollars(float add) {
@@ -594,10 +773,12 @@ void DataSaver::IncreaseDollars(float add) {
     SaveData();
 }
 
-void DataSaver::DecreaseDollars(float amount) {
+void DataSaver::DecreaseDollars(float amount, bool save) {
     const float left = GetDollars() - amount;
     SetPlayer(dollarsField, left <= 0.0f ? 0.0f : left);
-    SaveData();
+    if (save) {
+        SaveData();
+    }
 }
 
 void DataSaver::IncreasePremium(int add) {
@@ -837,16 +1018,20 @@ std::vector<R> DataSaver::SlottedToLoad(SlotTable slots, bool countRequired) {
         }
         return records;
     }
-    for (int slot = 0; slot < *count; ++slot) {
-        // A slot without its record (a count ahead of its records, or a gap a removal left) is
-        // skipped: the other pieces still load.
-        if (auto record = RecordAt<R>(data, slots.table, slots.table, slots.prefix + std::to_string(slot))) {
-            records.push_back(std::move(*record));
-        } else {
-            engine::Log::Warning("DATA SAVER : " + slots.table + " holds no record in slot " + std::to_string(slot) +
+    // A slot without its record (a count ahead of its records, or a gap a removal left) is
+    // skipped: the other pieces still load.
+    ForEachPosition(
+        RecordPositions(data, slots.table, slots.table, slots.prefix, *count), *count,
+        [&](int slot) {
+            records.push_back(*RecordAt<R>(data, slots.table, slots.table, slots.prefix + std::to_string(slot)));
+        },
+        [&](int first, int last) {
+            engine::Log::Warning("DATA SAVER : " + slots.table +
+                                 (first == last ? " holds no record in slot " + std::to_string(first)
+                                                : " holds no records in slots " + std::to_string(first) + " to " +
+                                                      std::to_string(last)) +
                                  "; skipped");
-        }
-    }
+        });
     return records;
 }
 
@@ -910,14 +1095,25 @@ std::vector<R> DataSaver::ListToLoad(ListTable list, ListReports reports) {
         }
         return records;
     }
-    for (int i = 0; i < *count; ++i) {
-        const std::string key = list.prefix + std::to_string(i);
-        if (auto record = RecordAt<R>(data, list.table, list.listEntry, key)) {
-            records.push_back(std::move(*record));
-        } else if (reports.missingRecord) {
-            ReportMissing(list.table, list.listEntry, key);
+    // Reported once per run like every missing value, through a set: a list of many missing
+    // records must not search the reports once per record.
+    std::unordered_set<std::string> reported(reportedMissing_.begin(), reportedMissing_.end());
+    auto report = [&](const std::string& path) {
+        if (reported.insert(path).second) {
+            reportedMissing_.push_back(path);
+            engine::Log::Error("DATA SAVER : the save has no " + path);
         }
-    }
+    };
+    const std::string where = list.table + "/" + list.listEntry + "/" + list.prefix;
+    ForEachPosition(
+        RecordPositions(data, list.table, list.listEntry, list.prefix, *count), *count,
+        [&](int i) { records.push_back(*RecordAt<R>(data, list.table, list.listEntry, list.prefix + std::to_string(i))); },
+        [&](int first, int last) {
+            if (reports.missingRecord) {
+                report(where + std::to_string(first) +
+                       (first == last ? std::string() : " to " + list.prefix + std::to_string(last)));
+            }
+        });
     return records;
 }
 

@@ -209,10 +209,11 @@ public:
     void IncreaseDoneDesignsOrdersCount();
     void IncreaseExperience(bool save);
     void IncreaseExperience(int value, bool save);
-    void IncreaseOrders(int count);
+    // Without save, only the database in memory changes (the caller writes the file).
+    void IncreaseOrders(int count, bool save = true);
 
     void IncreaseDollars(float add);
-    void DecreaseDollars(float amount);
+    void DecreaseDollars(float amount, bool save = true);
     void IncreasePremium(int add);
     void DecreasePremium(int amount);
     bool HasEnoughMoney(float amount);

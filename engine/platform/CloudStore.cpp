@@ -89,14 +89,27 @@ void CloudStore::LoadFolder() {
     if (ec) {
         return;
     }
+    std::vector<std::filesystem::path> stale;
     for (const auto& file : it) {
-        const std::optional<std::string> key = KeyOf(file.path().filename().string());
+        const std::string name = file.path().filename().string();
+        if (name.ends_with(".tmp")) {
+            // Left by a write that was cut short: its value never became the key's.
+            stale.push_back(file.path());
+            continue;
+        }
+        const std::optional<std::string> key = KeyOf(name);
         if (!key || !file.is_regular_file(ec)) {
             continue;
         }
-        if (std::optional<std::string> value = Files::ReadAllText(file.path())) {
+        std::string error;
+        if (std::optional<std::string> value = Files::ReadAllText(file.path(), &error)) {
             values_[*key] = std::move(*value);
+        } else {
+            Log::Error("CloudStore: value skipped: " + error);
         }
+    }
+    for (const std::filesystem::path& path : stale) {
+        Files::Delete(path);
     }
 }
 

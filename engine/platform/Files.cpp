@@ -1,17 +1,17 @@
 #include "engine/platform/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/platform/Platform.h"
@@ -57,12 +57,12 @@ bool WriteFully(int fd, std::string_view text) {
     return true;
 }
 
-bool WriteFile(const std::filesystem::path& path, std::string_view text, bool sync, std::string* error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        SetError(error, path, std::strerror(errno));
-        return false;
-    }
+// The largest file read whole. Saves, cloud values and preferences are far smaller; anything
+// larger is broken (or hostile) and is refused before a byte of it is held in memory.
+constexpr size_t MaxReadBytes = size_t{256} << 20;
+
+bool WriteToDescriptor(int fd, const std::filesystem::path& path, std::string_view text, bool sync,
+                       std::string* error) {
     bool ok = WriteFully(fd, text) && (!sync || ::fsync(fd) == 0);
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
@@ -70,6 +70,84 @@ bool WriteFile(const std::filesystem::path& path, std::string_view text, bool sy
         SetError(error, path, std::strerror(savedErrno ? savedErrno : errno));
     }
     return ok;
+}
+
+bool WriteFile(const std::filesystem::path& path, std::string_view text, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, path, std::strerror(errno));
+        return false;
+    }
+    return WriteToDescriptor(fd, path, text, false, error);
+}
+
+// The temporary file is always a new file of our own: a link or a file planted at its name is
+// removed (the link itself, never what it points to) and never written through.
+bool WriteNewFile(const std::filesystem::path& path, std::string_view text, std::string* error) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        fd = ::open(path.c_str(), flags, 0644);
+    }
+    if (fd < 0) {
+        SetError(error, path, std::strerror(errno));
+        return false;
+    }
+    return WriteToDescriptor(fd, path, text, true, error);
+}
+
+std::optional<std::string> ReadCapped(const std::filesystem::path& path, std::string* error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, path, "cannot be opened");
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        SetError(error, path, "cannot be opened");
+        return std::nullopt;
+    }
+    const std::string tooLarge = "is larger than " + std::to_string(MaxReadBytes) + " bytes";
+    if (info.st_size > 0 && static_cast<uint64_t>(info.st_size) > MaxReadBytes) {
+        ::close(fd);
+        SetError(error, path, tooLarge);
+        return std::nullopt;
+    }
+    std::string text;
+    // One byte more than the size says, so the end is seen without growing the buffer.
+    text.resize(static_cast<size_t>(std::max<off_t>(info.st_size, 0)) + 1);
+    size_t used = 0;
+    // Read until the end, whatever the size said: a file that grows, or a device with no size,
+    // still stops at the cap.
+    while (true) {
+        if (used == text.size()) {
+            if (text.size() > MaxReadBytes) {
+                ::close(fd);
+                SetError(error, path, tooLarge);
+                return std::nullopt;
+            }
+            text.resize(std::min(MaxReadBytes + 1, std::max<size_t>(4096, text.size() * 2)));
+        }
+        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ::close(fd);
+            SetError(error, path, "read failed");
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(used);
+    return text;
 }
 
 // Makes a rename in the folder durable. Best effort: some file systems refuse to sync a folder,
@@ -88,7 +166,7 @@ bool WriteAtomicNow(const std::filesystem::path& path, std::string_view text, bo
         return false;
     }
     const std::filesystem::path temp = Files::TempPathFor(path);
-    if (!WriteFile(temp, text, true, error)) {
+    if (!WriteNewFile(temp, text, error)) {
         return false;
     }
     if (interrupt) {
@@ -207,23 +285,12 @@ bool Files::Exists(const std::filesystem::path& path) {
 
 std::optional<std::string> Files::ReadAllText(const std::filesystem::path& path, std::string* error) {
     WaitForWrites();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        SetError(error, path, "cannot be opened");
-        return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        SetError(error, path, "read failed");
-        return std::nullopt;
-    }
-    return std::move(buffer).str();
+    return ReadCapped(path, error);
 }
 
 bool Files::WriteAllText(const std::filesystem::path& path, std::string_view text, std::string* error) {
     WaitForWrites();
-    return MakeParent(path, error) && WriteFile(path, text, false, error);
+    return MakeParent(path, error) && WriteFile(path, text, error);
 }
 
 bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view text, std::string* error) {

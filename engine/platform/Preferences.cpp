@@ -1,6 +1,8 @@
 #include "engine/platform/Preferences.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <variant>
@@ -37,18 +39,29 @@ void Refresh(Store& s) {
     s.path = path;
     s.loaded = true;
     s.values.clear();
+    // Left by a write that was cut short; the file itself is the last one completed.
+    Files::Delete(Files::TempPathFor(path));
     if (!Files::Exists(path)) {
         return;
     }
-    const std::optional<std::string> text = Files::ReadAllText(path);
+    std::string error;
+    const std::optional<std::string> text = Files::ReadAllText(path, &error);
     const nlohmann::json doc = nlohmann::json::parse(text ? *text : std::string(), nullptr, false);
     if (!doc.is_object()) {
-        Log::Error("Preferences: " + path.string() + " is unreadable; starting from empty preferences");
+        Log::Error("Preferences: " + path.string() + " is unreadable" + (text ? std::string() : " (" + error + ")") +
+                   "; starting from empty preferences");
         return;
     }
     for (const auto& [key, value] : doc.items()) {
         if (value.is_number_integer()) {
-            s.values[key] = value.get<int>();
+            // A number beyond an int is damage, not a value to wrap into one.
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                  : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                        value.get<int64_t>() <= std::numeric_limits<int>::max();
+            if (fits) {
+                s.values[key] = static_cast<int>(value.get<int64_t>());
+            }
         } else if (value.is_string()) {
             s.values[key] = value.get<std::string>();
         }

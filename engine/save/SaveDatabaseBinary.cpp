@@ -3,6 +3,7 @@
 // names used, so the many records of one kind store their field names once. The length and the
 // checksum catch a torn or altered file before anything is read; the reader still checks every
 // count, index and kind, so no input can make it read out of bounds or recurse without end.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -17,6 +18,7 @@ constexpr char Magic[4] = {'S', 'F', 'S', 'V'};
 constexpr uint32_t FormatVersion = 1;
 constexpr size_t HeaderSize = 4 + 4 + 8 + 4;
 constexpr int MaxDepth = 32;
+constexpr size_t SmallRecord = 16;
 
 // CRC-32 (IEEE), eight bytes a step.
 uint32_t Crc32(std::string_view data) {
@@ -263,18 +265,22 @@ public:
         return s;
     }
 
+    // Nothing is reserved from a claimed count: a count is only checked against the bytes left,
+    // and reserving for it before the items are read would let a small file claim gigabytes.
     void ReadNames() {
         const size_t n = Count(1);
-        names_.reserve(n);
         for (size_t i = 0; i < n && !Failed(); ++i) {
             names_.push_back(Str());
         }
     }
-    const std::string& Name() {
+    const std::string& Name(uint64_t* index = nullptr) {
         static const std::string none;
         const uint64_t i = Var();
         if (!Failed() && i >= names_.size()) {
             Fail("bad name index");
+        }
+        if (index) {
+            *index = i;
         }
         return Failed() ? none : names_[static_cast<size_t>(i)];
     }
@@ -286,14 +292,26 @@ public:
             return r;
         }
         const size_t n = Count(2);
-        r.Reserve(n);
+        // A small record looks for a duplicate name among the fields before it; a large one
+        // sorts the name indices once its fields are read, so it loads in n log n, not n squared.
+        const bool small = n <= SmallRecord;
+        std::vector<uint64_t> indices;
         for (size_t i = 0; i < n && !Failed(); ++i) {
-            const std::string& name = Name();
-            if (r.Find(name)) {
+            uint64_t index = 0;
+            const std::string& name = Name(&index);
+            if (small && r.Find(name)) {
                 Fail("duplicate field \"" + name + "\"");
+            }
+            if (!small) {
+                indices.push_back(index);
             }
             SaveField value = Field(depth);
             r.Append(name, std::move(value));
+        }
+        std::sort(indices.begin(), indices.end());
+        const auto twice = std::adjacent_find(indices.begin(), indices.end());
+        if (!Failed() && twice != indices.end()) {
+            Fail("duplicate field \"" + names_[static_cast<size_t>(*twice)] + "\"");
         }
         return r;
     }
@@ -330,7 +348,6 @@ public:
             }
             const size_t n = Count(2);
             SaveList list;
-            list.reserve(n);
             for (size_t i = 0; i < n && !Failed(); ++i) {
                 list.push_back(Field(depth + 1));
             }
@@ -448,7 +465,6 @@ bool SaveDatabase::Deserialize(std::string_view bytes, std::string* error) {
     r.ReadNames();
     SaveDatabase loaded;
     const size_t tables = r.Count(2);
-    loaded.tables_.Reserve(tables);
     for (size_t ti = 0; ti < tables && !r.Failed(); ++ti) {
         const std::string& tableName = r.Name();
         if (loaded.TableExists(tableName)) {
@@ -457,7 +473,6 @@ bool SaveDatabase::Deserialize(std::string_view bytes, std::string* error) {
         }
         Table& table = loaded.tables_.Append(Table{tableName, {}});
         const size_t entries = r.Count(2);
-        table.entries.Reserve(entries);
         for (size_t ei = 0; ei < entries && !r.Failed(); ++ei) {
             const std::string& entryName = r.Name();
             if (table.entries.Find(entryName)) {
@@ -466,7 +481,6 @@ bool SaveDatabase::Deserialize(std::string_view bytes, std::string* error) {
             }
             Entry& entry = table.entries.Append(Entry{entryName, {}});
             const size_t values = r.Count(3);
-            entry.values.Reserve(values);
             for (size_t vi = 0; vi < values && !r.Failed(); ++vi) {
                 const std::string& key = r.Name();
                 if (entry.values.Find(key)) {

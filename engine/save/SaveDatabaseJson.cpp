@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -21,9 +22,53 @@ namespace engine {
 namespace {
 
 constexpr int MaxDepth = 32;
+constexpr size_t SmallRecord = 16;
 // JSON nesting of the deepest valid save: the document, tables, entries and values, then two
 // levels per nested record.
 constexpr int MaxJsonDepth = 8 + 2 * (MaxDepth + 1);
+
+// ---------------------------------------------------------------------------------------------
+// Bytes that are not UTF-8. JSON text holds only characters, so such a byte b is written as the
+// character U+10FF00 + b, and every such character is read back as its byte. A text that holds
+// one of those 256 characters itself has its bytes marked the same way, so two different byte
+// strings never export to the same text.
+
+constexpr uint32_t ByteMarkBase = 0x10FF00;
+
+// True when s[i] starts the UTF-8 form of a byte mark (F4 8F BC..BF xx).
+bool IsByteMark(std::string_view s, size_t i) {
+    return i + 3 < s.size() && static_cast<unsigned char>(s[i]) == 0xF4 &&
+           static_cast<unsigned char>(s[i + 1]) == 0x8F && (static_cast<unsigned char>(s[i + 2]) & 0xFC) == 0xBC &&
+           (static_cast<unsigned char>(s[i + 3]) & 0xC0) == 0x80;
+}
+
+void AppendByteMark(std::string& out, unsigned char byte) {
+    const uint32_t cp = ByteMarkBase + byte;
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+}
+
+// The bytes the marks in a parsed text stand for.
+void UnmarkBytes(std::string& text) {
+    if (text.find('\xF4') == std::string::npos) {
+        return;
+    }
+    std::string plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (IsByteMark(text, i)) {
+            const auto b2 = static_cast<unsigned char>(text[i + 2]);
+            const auto b3 = static_cast<unsigned char>(text[i + 3]);
+            plain.push_back(static_cast<char>(((b2 & 0x03) << 6) | (b3 & 0x3F)));
+            i += 4;
+        } else {
+            plain.push_back(text[i++]);
+        }
+    }
+    text = std::move(plain);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -60,8 +105,8 @@ public:
                 ++i;
             } else {
                 const size_t n = Utf8Length(s, i);
-                if (n == 0) {
-                    out.append("\xEF\xBF\xBD"); // a byte that is not UTF-8 becomes U+FFFD
+                if (n == 0 || IsByteMark(s, i)) {
+                    AppendByteMark(out, c);
                     ++i;
                 } else {
                     out.append(s.substr(i, n));
@@ -334,6 +379,7 @@ public:
 
 private:
     uint32_t Intern(json::string_t& v) {
+        UnmarkBytes(v);
         strings.push_back(std::move(v));
         return static_cast<uint32_t>(strings.size() - 1);
     }
@@ -533,13 +579,19 @@ public:
         if (nodes_[j].type != Node::Array) {
             return Fail(where.Str() + ": a record is a list of fields");
         }
-        out.Reserve(ChildCount(j));
+        const size_t count = ChildCount(j);
+        out.Reserve(count);
+        // A record of many fields checks its names in a set, so its load stays linear.
+        std::unordered_set<std::string_view> names;
+        if (count > SmallRecord) {
+            names.reserve(count);
+        }
         for (uint32_t c = nodes_[j].first; c != None; c = nodes_[c].next) {
             const std::string* name = MemberText(c, "name");
             if (!name) {
                 return Fail(where.Str() + ": a field without a name");
             }
-            if (out.Find(*name)) {
+            if (count > SmallRecord ? !names.insert(*name).second : out.Find(*name) != nullptr) {
                 return Fail(where.Str() + ": duplicate field \"" + *name + "\"");
             }
             SaveField field;

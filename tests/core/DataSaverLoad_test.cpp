@@ -1,9 +1,14 @@
 #include "tests/core/DataSaverFixture.h"
+#include "tests/support/SaveMutations.h"
 
+#include <array>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <vector>
+
 
 namespace shopfloor::testing {
 namespace {
@@ -336,6 +341,235 @@ TEST_F(DataSaverTest, ForcedNewGameDropsTheCloudCopy) {
     EXPECT_EQ(saver->GetDollars(), 100.0f);
     EXPECT_FALSE(engine::CloudStore::Get().HasKey("SAVE_DATA"));
     EXPECT_EQ(loadedEvents, 1);
+}
+
+} // namespace
+} // namespace shopfloor::testing
+
+namespace shopfloor::testing {
+namespace {
+
+// A valid save stamped at `stamp` with save counter `counter` (none when negative).
+engine::SaveDatabase Counted(float dollars, engine::DateTime stamp, int counter) {
+    engine::SaveDatabase db = DataSaverTest::Save(dollars, stamp);
+    if (counter >= 0) {
+        db.Get<engine::SaveRecord>("PlayerData", "Player", "SAVE_INFO")->Set("SaveCounter", int32_t{counter});
+    }
+    return db;
+}
+
+int32_t CounterOf(const engine::SaveDatabase& db) {
+    const auto* info = db.Get<engine::SaveRecord>("PlayerData", "Player", "SAVE_INFO");
+    const engine::SaveField* counter = info ? info->Find("SaveCounter") : nullptr;
+    return counter && counter->As<int32_t>() ? *counter->As<int32_t>() : -1;
+}
+
+TEST_F(DataSaverTest, TheSaveCounterDecidesBetweenTheLocalSaveAndTheCloudCopyBeforeTheClocks) {
+    struct Case {
+        const char* name;
+        engine::SaveDatabase local; // slot 0 holds 10 dollars
+        engine::SaveDatabase cloud; // the cloud copy 50
+        float dollars;
+    };
+    const std::vector<Case> cases = {
+        {"a clock that ran ahead stamped the older cloud copy later", Counted(10.0f, At(10, 12), 5),
+         Counted(50.0f, At(20, 12), 4), 10.0f},
+        {"a clock set back stamped the newer cloud copy earlier", Counted(10.0f, At(10, 12), 5),
+         Counted(50.0f, At(9, 12), 6), 50.0f},
+        {"a cloud copy from before the counter loses to a counted save", Counted(10.0f, At(10, 12), 1),
+         Counted(50.0f, At(11, 12), -1), 10.0f},
+        {"equal counters: the later stamp", Counted(10.0f, At(10, 12), 5), Counted(50.0f, At(11, 12), 5), 50.0f},
+        {"equal counters and stamps keep the local save", Counted(10.0f, At(10, 12), 5),
+         Counted(50.0f, At(10, 12), 5), 10.0f},
+        {"neither counted: the later stamp", Counted(10.0f, At(10, 12), -1), Counted(50.0f, At(11, 12), -1), 50.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folders->Root());
+        NewWorld();
+        WriteSlot(0, c.local);
+        DataSaver::SetLastSaveIndex(0);
+        engine::CloudStore::Get().SetString("SAVE_DATA", c.cloud.ExportJson());
+        Load();
+        EXPECT_EQ(saver->GetDollars(), c.dollars);
+    }
+}
+
+TEST_F(DataSaverTest, ANewerRunIsNotUndoneByAnOlderCloudCopyWhenTheClockWasSetBack) {
+    // Run 1, its clock well ahead: the save reaches the slot and the cloud.
+    engine::Clock::SetStart(engine::DateTime::FromParts(2026, 9, 1, 12, 0, 0, engine::DateTimeKind::Utc));
+    Load();
+    saver->IncreaseDollars(1.0f);
+    const int32_t first = CounterOf(saver->data);
+    EXPECT_GE(first, 1);
+
+    // Run 2, the clock set back; its cloud write never lands.
+    NewWorld();
+    Load();
+    EXPECT_EQ(saver->GetDollars(), 101.0f);
+    engine::Platform::SetCloudAvailable(false);
+    saver->IncreaseDollars(1.0f);
+    saver->IncreaseDollars(1.0f);
+    EXPECT_EQ(CounterOf(saver->data), first + 2);
+    engine::Platform::SetCloudAvailable(true);
+
+    // Run 3 and the ones after it load run 2's save, not the older cloud copy.
+    for (int run = 3; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        NewWorld();
+        engine::LogCapture log;
+        Load();
+        EXPECT_EQ(saver->GetDollars(), 103.0f);
+        EXPECT_FALSE(saver->isCloudSaveLoaded);
+        EXPECT_TRUE(log.Contains("DATA SAVER SAVE COUNTERS LOCAL: " + std::to_string(first + 2) +
+                                 " | CLOUD: " + std::to_string(first)));
+    }
+}
+
+TEST_F(DataSaverTest, TheLoadTakesTheNewestValidSlotWhateverThePreferenceSays) {
+    struct Case {
+        const char* name;
+        // Slot i holds 10 * (i + 1) dollars with these counters (-1: no counter; -2: no slot).
+        std::array<int, 4> counters;
+        std::function<void()> preference;
+        float dollars;
+        std::vector<std::string> lines;
+    };
+    auto set = [](int value) { return [value] { engine::Preferences::SetInt(DataSaver::LastSaveIndexKey, value); }; };
+    auto raw = [](std::string text) {
+        return [text] {
+            ASSERT_TRUE(engine::Files::WriteAllText(engine::Platform::DataPath(engine::Preferences::FileName), text));
+        };
+    };
+    const std::string outOfRange = "DATA SAVER : the last save preference is missing or out of range";
+    const std::vector<Case> cases = {
+        {"a stale preference names an older slot", {1, 2, 7, 6}, set(1), 30.0f,
+         {"DATA SAVER : loading save_2, the newest valid save (the preference named save_1)"}},
+        {"the preferred slot is the newest", {1, 2, 7, 6}, set(2), 30.0f, {}},
+        {"a preference out of range", {1, 9, 7, 6}, set(7), 20.0f, {outOfRange + " (7)"}},
+        {"a negative preference", {1, 9, 7, 6}, set(-3), 20.0f, {outOfRange + " (-3)"}},
+        {"a preference beyond an int", {1, 2, 7, 9}, raw(R"({"DataSaver.LastSaveIndexKey": 4294967296})"), 40.0f,
+         {outOfRange + " (-1)"}},
+        {"a preference of the wrong kind", {1, 2, 7, 9}, raw(R"({"DataSaver.LastSaveIndexKey": "2"})"), 40.0f,
+         {outOfRange}},
+        {"unreadable preferences", {9, 2, 7, 6}, raw("{ not json"), 10.0f, {outOfRange, "is unreadable"}},
+        {"no preference at all", {1, 2, -2, 9}, [] {}, 40.0f, {outOfRange}},
+        {"the newest slot is broken: the next newest", {1, 2, 7, -3}, set(3), 30.0f,
+         {"DATA SAVER : loading save_2, the newest valid save (the preference named save_3)"}},
+        {"saves from before the counter: the later stamp", {-1, -1, -1, -1}, set(0), 40.0f,
+         {"DATA SAVER : loading save_3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Fresh folders each time, so the preferences are read from the disk again.
+        world.reset();
+        folders.emplace("datasaver");
+        NewWorld();
+        engine::Platform::SetNetworkReachable(false);
+        for (int i = 0; i < 4; ++i) {
+            const int counter = c.counters[static_cast<size_t>(i)];
+            if (counter == -3) {
+                ASSERT_TRUE(engine::Files::WriteAllText(DataSaver::GetPath(i), "broken"));
+            } else if (counter != -2) {
+                WriteSlot(i, Counted(10.0f * static_cast<float>(i + 1), At(10 + i, 12), counter));
+            }
+        }
+        c.preference();
+        engine::LogCapture log;
+        Load();
+        EXPECT_EQ(saver->GetDollars(), c.dollars);
+        for (const std::string& line : c.lines) {
+            EXPECT_TRUE(log.Contains(line)) << line;
+        }
+        const int loaded = static_cast<int>(c.dollars / 10.0f) - 1;
+        EXPECT_EQ(DataSaver::GetLastSaveIndex(), loaded) << "the preference names the slot loaded";
+        saver->IncreaseDollars(1.0f);
+        EXPECT_EQ(DataSaver::GetLastSaveIndex(), (loaded + 1) % 4) << "the next save goes to the slot after it";
+    }
+}
+
+TEST_F(DataSaverTest, TheCloudCopyOfASaveWithNamesThatAreNotUtf8LoadsOnTheNextDevice) {
+    Load();
+    // Two names a byte apart, neither of them UTF-8: one name in the copy would refuse it.
+    saver->data.Add("PlayerData", "Player", "Note\xFF", std::string("first"));
+    saver->data.Add("PlayerData", "Player", "Note\xFE", std::string("second"));
+    saver->IncreaseDollars(1.0f);
+    engine::Files::FinishWrites();
+    const engine::SaveDatabase saved = saver->data;
+
+    // A new device: no slots, only the cloud copy.
+    for (int i = 0; i < 4; ++i) {
+        fs::remove(DataSaver::GetPath(i));
+    }
+    NewWorld();
+    engine::LogCapture log;
+    Load();
+    EXPECT_FALSE(log.Contains("DATA SAVER CLOUD SAVE DATA REJECTED"));
+    EXPECT_TRUE(saver->isCloudSaveLoaded);
+    EXPECT_EQ(saver->data, saved);
+}
+
+TEST_F(DataSaverTest, AForcedNewGameIsNotTakenBackByTheOldGamesSlots) {
+    engine::Platform::SetNetworkReachable(false);
+    WriteSlot(2, Counted(10.0f, At(10, 12), 40));
+    WriteSlot(3, Counted(20.0f, At(11, 12), 41));
+    DataSaver::SetLastSaveIndex(3);
+    saver->StartLoad();
+    saver->LoadData(true);
+    EXPECT_EQ(saver->GetDollars(), 100.0f);
+    for (const bool played : {false, true}) {
+        SCOPED_TRACE(played ? "after a save of the new game" : "before the new game saved");
+        if (played) {
+            saver->IncreaseDollars(1.0f);
+        }
+        NewWorld();
+        engine::Platform::SetNetworkReachable(false);
+        Load();
+        EXPECT_EQ(saver->GetDollars(), played ? 101.0f : 100.0f);
+    }
+}
+
+TEST_F(DataSaverTest, ASlotWhoseLoadThrowsFallsThroughToTheNextSlotAndTheCloudCopy) {
+    if (Sanitized) {
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+    }
+    // A valid slot too large for the memory the run has left: reading it throws.
+    engine::SaveDatabase large = Save(70.0f, At(20, 0));
+    large.Add("PlayerData", "Player", "Ballast", std::string(size_t{100} << 20, 'x'));
+    struct Case {
+        const char* name;
+        bool olderSlot;
+        float dollars;
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : {Case{"to the older slot", true, 10.0f}, Case{"to the cloud copy", false, 50.0f}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folders->Root());
+        NewWorld();
+        if (c.olderSlot) {
+            WriteSlot(0, Save(10.0f));
+        }
+        WriteSlot(1, large);
+        DataSaver::SetLastSaveIndex(1);
+        engine::CloudStore::Get().SetString("SAVE_DATA", Save(50.0f, At(1, 0)).ExportJson());
+        engine::Platform::SetNetworkReachable(!c.olderSlot);
+        engine::Files::FinishWrites();
+        EXPECT_EXIT(
+            {
+                LimitMemory(uint64_t{64} << 20);
+                engine::LogCapture log;
+                Load();
+                const bool fellThrough = saver->GetDollars() == c.dollars && log.Contains("Exception catch: ") &&
+                                         saver->invalidPathIndices.front() == 1;
+                // The child re-ran the test from its start, so these folders are its own; _Exit
+                // skips the fixture that would remove them.
+                engine::Files::WaitForWrites();
+                std::error_code ignored;
+                fs::remove_all(folders->Root(), ignored);
+                std::_Exit(fellThrough ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace

@@ -134,6 +134,10 @@ public:
         ASSERT_TRUE(db.LoadFromText(*engine::Files::ReadAllText(fs::path(SHOPFLOOR_CONTENT_DIR) / "save.json")));
         change(db);
         fs::create_directories(engine::Platform::DataDir());
+        // The load takes the newest valid slot: what an earlier case saved would win over this one.
+        for (int i = 1; i < 4; ++i) {
+            fs::remove(DataSaver::GetPath(i));
+        }
         ASSERT_TRUE(db.SaveToFile(DataSaver::GetPath(0)));
         DataSaver::SetLastSaveIndex(0);
     }

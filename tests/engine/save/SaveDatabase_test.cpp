@@ -5,7 +5,12 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/platform/Files.h"
 #include "engine/save/RecordFields.h"
@@ -309,6 +314,58 @@ TEST(RecordFields, MissingFieldsKeepDefaultsAndWrongKindsAreReported) {
     ASSERT_GE(full.Size(), 3u);
     EXPECT_EQ(full.Fields()[0].name, "Index");
     EXPECT_EQ(full.Fields()[2].name, "kind");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SaveDatabase, TextsThatAreNotUtf8KeepTheirBytesThroughJson) {
+    // Each pair is two different texts that must stay two: a replacement character for bad
+    // bytes, or a mark that is not itself escaped, would make one of them.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"a\xFF", "a\xFE"},
+        {"\xFF", "\xEF\xBF\xBD"},        // a bad byte and the replacement character
+        {"\xFF", "\xF4\x8F\xBF\xBF"},    // a bad byte and the character that marks it
+        {"\xC3", "\xC3\xA9"},            // a cut sequence and the whole one
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // an encoded surrogate
+        {"\xF4\x8F\xBC", "\xF4\x8F\xBC\x80"},
+    };
+    SaveDatabase db;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [a, b] = pairs[i];
+        const std::string entry = "E" + std::to_string(i);
+        ASSERT_TRUE(db.Add(a, entry, a, a));
+        ASSERT_TRUE(db.Add(a, entry, b, b));
+        ASSERT_TRUE(db.Add(b, a, "dict", StringDictionary{{a, b}, {b, a}}));
+        SaveRecord record;
+        record.Append(a, SaveField(b));
+        record.Append(b, SaveField(a));
+        ASSERT_TRUE(db.Add(b, b, "record", std::move(record)));
+    }
+    const std::string json = db.ExportJson();
+    ASSERT_TRUE(nlohmann::json::accept(json)) << "the export is JSON text";
+    SaveDatabase back;
+    std::string error;
+    ASSERT_TRUE(back.ImportJson(json, "1.0", &error)) << error;
+    EXPECT_EQ(back, db);
+}
+
+TEST(SaveDatabase, AnOversizedSlotFileIsBroken) {
+    static std::atomic<int> counter{0};
+    const fs::path dir = fs::temp_directory_path() /
+                         ("shopfloor-savedb-huge-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(dir);
+    const std::string valid = FullDatabase().Serialize();
+    ASSERT_TRUE(Files::WriteAllText(dir / "save", valid));
+    fs::resize_file(dir / "save", uintmax_t{3} << 30);
+    SaveDatabase db;
+    db.Add("Keep", "Keep", "Keep", int32_t{1});
+    std::string error;
+    EXPECT_FALSE(db.LoadFromFile(dir / "save", &error));
+    EXPECT_NE(error.find("is larger than"), std::string::npos) << error;
+    EXPECT_TRUE(db.Exists("Keep", "Keep", "Keep"));
+    fs::remove_all(dir);
 }
 
 } // namespace

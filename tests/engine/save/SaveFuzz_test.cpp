@@ -12,8 +12,10 @@
 
 #include "engine/save/RecordFields.h"
 #include "engine/save/SaveDatabase.h"
+#include "tests/support/SaveMutations.h"
 
 using namespace engine;
+using namespace shopfloor::testing;
 
 namespace {
 
@@ -60,62 +62,6 @@ SaveDatabase Seed() {
     }
     db.Add("Shelves", "Shelves", "ShelvesNumber", int32_t{3});
     return db;
-}
-
-uint32_t Crc32(std::string_view data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : data) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-        }
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-// Gives a mutated payload a matching header, so the structure checks behind the checksum are
-// reached too.
-std::string WithHeader(const std::string& original, std::string payload) {
-    std::string out = original.substr(0, 8);
-    const uint64_t length = payload.size();
-    for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<char>(length >> (8 * i)));
-    }
-    const uint32_t crc = Crc32(payload);
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<char>(crc >> (8 * i)));
-    }
-    return out + payload;
-}
-
-std::string Mutate(std::string s, std::mt19937& rng) {
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits; ++e) {
-        const size_t at = s.empty() ? 0 : rng() % s.size();
-        switch (rng() % 6) {
-        case 0:
-            if (!s.empty()) s[at] = static_cast<char>(s[at] ^ (1 << (rng() % 8)));
-            break;
-        case 1:
-            if (!s.empty()) s[at] = static_cast<char>(rng());
-            break;
-        case 2: s.insert(at, 1, static_cast<char>(rng())); break;
-        case 3:
-            if (!s.empty()) s.erase(at, 1 + rng() % 8);
-            break;
-        case 4: s.resize(at); break;
-        case 5: {
-            // Interesting numbers in place of four bytes: huge counts, negatives, zero.
-            static const std::array<uint32_t, 5> values = {0u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 255u};
-            const uint32_t v = values[rng() % values.size()];
-            for (int i = 0; i < 4 && at + static_cast<size_t>(i) < s.size(); ++i) {
-                s[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-            }
-            break;
-        }
-        }
-    }
-    return s;
 }
 
 // A database holding something already: a rejected load must leave it exactly as it was.
@@ -253,6 +199,107 @@ TEST(SaveFuzz, DeepNestingIsRejectedWithoutExhaustingTheStack) {
     payload.push_back('\0');
     EXPECT_FALSE(db.Deserialize(WithHeader(Seed().Serialize(), payload), &error));
     EXPECT_NE(error.find("deeply"), std::string::npos) << error;
+}
+
+// Variable-length number as the slot form writes it.
+std::string Var(uint64_t v) {
+    std::string out;
+    while (v >= 0x80) {
+        out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<char>(v));
+    return out;
+}
+
+TEST(SaveFuzz, CountsClaimedPastTheirBytesCostNoMoreMemoryThanTheFileHolds) {
+    if (Sanitized) {
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit allows";
+    }
+    // A checksum-valid 8 MB slot: thirty records nested in one another, each claiming four
+    // million fields (within the bytes left, so each count alone passes), and zeros after.
+    std::string payload = "\x01\x01n";                    // one name, "n"
+    payload += Var(1) + Var(0) + Var(1) + Var(0) + Var(1) + Var(0) + "\x07"; // T/E/k: a record
+    for (int depth = 0; depth < 30; ++depth) {
+        payload += Var(4'000'000) + Var(0) + "\x07";
+    }
+    payload += Var(4'000'000);
+    payload.resize(8'400'000, '\0');
+    const std::string slot = WithHeader(Seed().Serialize(), payload);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LimitMemory(uint64_t{1} << 30);
+            SaveDatabase db;
+            std::string error;
+            const bool loaded = db.Deserialize(slot, &error);
+            std::exit(!loaded && error.find("unknown field kind") != std::string::npos ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SaveFuzz, ARecordOfManyFieldsLoadsWithEveryFieldAndRefusesADuplicateName) {
+    // 100,000 fields: a load that compares each name with the ones before it takes seconds.
+    constexpr int Fields = 100'000;
+    SaveRecord wide;
+    for (int i = 0; i < Fields; ++i) {
+        wide.Append("field_" + std::to_string(i), SaveField(int32_t{i}));
+    }
+    SaveRecord twice = wide;
+    twice.Append("field_7", SaveField(int32_t{0}));
+    struct Case {
+        const char* name;
+        SaveRecord record;
+        bool loads;
+    };
+    const std::vector<Case> cases = {{"distinct names", wide, true}, {"one name twice, at the end", twice, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveDatabase db;
+        db.Add("T", "E", "wide", c.record);
+        for (const std::string& form : {db.Serialize(), db.ExportJson()}) {
+            SaveDatabase loaded;
+            std::string error;
+            // Linear takes a fraction of a second; n squared, minutes (the suite's time limit then
+            // stops it). bench/save_database_bench.cpp measures it.
+            EXPECT_EQ(loaded.LoadFromText(form, &error), c.loads) << error;
+            if (!c.loads) {
+                EXPECT_NE(error.find("duplicate field \"field_7\""), std::string::npos) << error;
+            } else {
+                EXPECT_EQ(loaded.Get<SaveRecord>("T", "E", "wide")->Size(), static_cast<size_t>(Fields));
+            }
+        }
+    }
+}
+
+TEST(SaveFuzz, RandomBytesInNamesAndTextsComeBackExactlyFromJson) {
+    // Names and texts of any bytes, biased to the ones near the edges of UTF-8.
+    std::mt19937 rng(2024);
+    static const std::array<unsigned char, 12> edges = {0x00, 0x7F, 0x80, 0xBF, 0xC0, 0xC3, 0xE0,
+                                                        0xED, 0xEF, 0xF4, 0x8F, 0xFF};
+    auto text = [&] {
+        std::string s(rng() % 12, '\0');
+        for (char& c : s) {
+            c = static_cast<char>(rng() % 2 ? edges[rng() % edges.size()] : rng());
+        }
+        return s;
+    };
+    for (int i = 0; i < 400; ++i) {
+        SaveDatabase db;
+        for (int k = 0; k < 8; ++k) {
+            db.Add(text(), text(), text(), text());
+            db.Add("D", "D", text(), StringDictionary{{text(), text()}, {text(), text()}});
+            SaveRecord r;
+            r.Set(text(), SaveField(text()));
+            r.Set(text(), SaveField(SaveList{SaveField(text())}));
+            db.Add("R", "R", text(), std::move(r));
+        }
+        const std::string json = db.ExportJson();
+        SaveDatabase back;
+        std::string error;
+        ASSERT_TRUE(back.ImportJson(json, "1.0", &error)) << error;
+        ASSERT_EQ(back, db);
+    }
 }
 
 } // namespace
