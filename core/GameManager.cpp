@@ -32,11 +32,13 @@
 #include "engine/ui/Screen.h"
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/clients/ClientManager.h"
+#include "people/orders/OrdersManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/NimbetAdsManager.h"
 #include "store/InteractionSystem.h"
+#include "store/computer/ShopScreen.h"
 #include "store/layout/Environment.h"
 #include "store/layout/Store.h"
 #include "tutorial/QuestsManager.h"
@@ -45,17 +47,10 @@
 
 // Seams: where the manager calls classes a later part of the game brings. Each call site keeps a
 // word or two; this list says what goes there.
-// - ShopScreen, the computer's catalogue pages: step 2 InitStoreProducts(all products), 3
-//   InitFurnitureProducts(FurnitureManager.AllFurnitureData), 4 InitDecorationsProducts(
-//   FurnitureManager.AllDecorationData), 5 InitLicesnes(ProductManager.LicensedProducts), 6
-//   InitPaintWallsLicenses(DesignerJobManager.wallPaintsLicenses), 7 InitFloorTexturesLicenses(
-//   DesignerJobManager.floorTexturesLicenses), 8 InitPaintsColors(DesignerJobManager.AllPaintColors),
+// - The computer's designer list views: step 8 InitPaintsColors(DesignerJobManager.AllPaintColors),
 //   9 InitFloorTextures(DesignerJobManager.AllFloorTextures), 10 InitFurnitureList(
-//   FurnitureManager.AllDecorationData); step 20 InitServices(the services visible in the list).
-// - OrdersManager: InitOrders() at step 15; SaveData(true) in SaveOnExit, whose forced save then
-//   writes the file in place of DataSaver's SaveData there; UpdateOrders(seconds) in
-//   UpdateTimePassed (nothing else advances while the game is away); SpeedUpCurrentOrder() for
-//   the SPEED_UP_DEILIVERY reward.
+//   FurnitureManager.AllDecorationData); its services view: step 20 InitServices(the services
+//   visible in the list).
 // - WorkerManager: Init() at step 16; in OnCheckoutCompleted the store's first checkout staffed by
 //   a hired worker keeps the player's action buttons off (until then no checkout is staffed).
 // - StoreServicesManager: Init() at step 19.
@@ -129,6 +124,54 @@ Store* EnvironmentStore(const char* operation) {
         engine::Log::Error(std::string("GameManager.") + operation + ": no Environment with a Store");
     }
     return store;
+}
+
+// World-build steps 2 to 7: the computer's catalogue grids, each from its own list.
+void FillShopScreen(MainUIManager* ui, int step) {
+    ShopScreen* screen = ui ? ui->ShopScreen.Get() : nullptr;
+    if (!screen) {
+        // Said once for the six steps.
+        if (step == 2) {
+            engine::Log::Warning("GameManager: no ShopScreen; the computer's catalogue grids stay empty");
+        }
+        return;
+    }
+    ProductManager* products = ProductManager::Instance();
+    FurnitureManager* furniture = FurnitureManager::Instance();
+    DesignerJobManager* designer = DesignerJobManager::Instance();
+    switch (step) {
+    case 2:
+        if (products) {
+            screen->InitStoreProducts(products->GetAllProducts());
+        }
+        break;
+    case 3:
+        if (furniture) {
+            screen->InitFurnitureProducts(furniture->AllFurnitureData);
+        }
+        break;
+    case 4:
+        if (furniture) {
+            screen->InitDecorationsProducts(furniture->AllDecorationData);
+        }
+        break;
+    case 5:
+        if (products) {
+            screen->InitLicesnes(products->LicensedProducts);
+        }
+        break;
+    case 6:
+        if (designer) {
+            screen->InitPaintWallsLicenses(designer->WallPaintsLicenses());
+        }
+        break;
+    case 7:
+        if (designer) {
+            screen->InitFloorTexturesLicenses(designer->FloorTexturesLicenses());
+        }
+        break;
+    default: break;
+    }
 }
 
 } // namespace
@@ -320,13 +363,15 @@ void GameManager::RunInitStep(int step) {
             engine::Log::Error("GameManager: no ProductManager to list the products");
         }
         break;
-    case 2: // Seam: ShopScreen, steps 2 to 10.
+    case 2:
     case 3:
     case 4:
     case 5:
     case 6:
     case 7:
-    case 8:
+        FillShopScreen(mainUIManager.Get(), step);
+        break;
+    case 8: // Seam: the designer list views of the computer, steps 8 to 10.
     case 9:
     case 10:
         break;
@@ -356,7 +401,12 @@ void GameManager::RunInitStep(int step) {
             engine::Log::Error("GameManager: no Environment to restore the cardboxes");
         }
         break;
-    case 15: // Seam: OrdersManager.
+    case 15:
+        if (OrdersManager* orders = OrdersManager::Instance()) {
+            orders->InitOrders();
+        } else {
+            engine::Log::Warning("GameManager: no OrdersManager; no order is delivered");
+        }
         break;
     case 16: // Seam: WorkerManager.
         break;
@@ -473,11 +523,16 @@ void GameManager::SaveOnExit() {
     if (GameTimeManager* clock = GameTimeManager::Instance()) {
         clock->SaveData(false);
     }
-    // Seam: OrdersManager. DataSaver keeps their lists out until the world is built.
+    // DataSaver keeps these lists out until the world is built.
     if (Environment* env = Environment::Instance()) {
         env->SaveData(false);
     }
-    saver->SaveData();
+    // The orders' forced save writes the file with everything above.
+    if (OrdersManager* orders = OrdersManager::Instance(); orders && saver->IsWorldBuilt()) {
+        orders->SaveData(true);
+    } else {
+        saver->SaveData();
+    }
 }
 
 void GameManager::UpdateTimePassed() {
@@ -493,7 +548,9 @@ void GameManager::UpdateTimePassed() {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
     engine::Log::Info("Time lasted in seconds: " + std::string(buffer, result.ptr));
-    // Seam: OrdersManager.
+    if (OrdersManager* orders = OrdersManager::Instance()) {
+        orders->UpdateOrders(static_cast<float>(seconds));
+    }
     saver->SaveExitTime();
 }
 
@@ -518,13 +575,13 @@ void GameManager::IncreaseDollars(float val, bool showDollarsChange, float extra
     OnMoneyChanged.Raise(val);
 }
 
-void GameManager::DecreaseDollars(float val) {
+void GameManager::DecreaseDollars(float val, bool save) {
     DataSaver* saver = Saver("DecreaseDollars");
     if (!saver) {
         return;
     }
     const float before = saver->GetDollars();
-    saver->DecreaseDollars(val);
+    saver->DecreaseDollars(val, save);
     // A balance floored at 0 lost what it held, not the whole price.
     const float taken = saver->GetDollars() > 0.0f ? val : before;
     UpdateDollars();
@@ -1026,7 +1083,10 @@ void GameManager::OnRewardedSuccess(services::RewardedType type, int val) {
     // A rewarded video pushes the next interstitial back by a full delay.
     nimbet::NimbetAdsManager::ResetInterstitialTimer(services::AdvertisingManager::InterstitialPlacement);
     switch (type) {
-    case services::RewardedType::SPEED_UP_DEILIVERY: // Seam: OrdersManager.
+    case services::RewardedType::SPEED_UP_DEILIVERY:
+        if (OrdersManager* orders = OrdersManager::Instance()) {
+            orders->SpeedUpCurrentOrder();
+        }
         break;
     case services::RewardedType::ADDITIONAL_DOLLARS_10: IncreaseDollars(static_cast<float>(val), true, 0.0f); break;
     case services::RewardedType::ADDITIONAL_PREMIUM_10: IncreasePremium(val); break;

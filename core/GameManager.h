@@ -121,8 +121,9 @@ public:
 
     // ---- Money, experience and store level --------------------------------------------------
     void IncreaseDollars(float val, bool showDollarsChange, float extraMultiplier);
-    // Takes dollars, floored at 0; callers test HasEnoughDollars first.
-    void DecreaseDollars(float val);
+    // Takes dollars, floored at 0; callers test HasEnoughDollars first. Without save only the
+    // saved game in memory changes (the counters still show it); the caller writes the file.
+    void DecreaseDollars(float val, bool save = true);
     bool HasEnoughDollars(float dollars);
     void IncreasePremium(int num);
     void DecreasePremium(int num);

@@ -88,6 +88,8 @@ std::string Money::FormatWhole(float value) {
 
 std::string Money::FormatCents(float value) { return FormatDecimal(value, 2, false); }
 
+std::string Money::FormatUpToCents(float value) { return FormatDecimal(value, 2, true); }
+
 std::string Money::FormatChange(float value) {
     const std::string text = FormatDecimal(value, 2, true);
     return value > 0.0f ? "+" + text : text;

@@ -14,6 +14,8 @@ struct Money {
     static std::string FormatWhole(float value);
     // "0.00": two decimals, halves away from zero, no grouping (7.5 gives "7.50").
     static std::string FormatCents(float value);
+    // "0.##": at most two decimals, trailing zeros dropped (12.50 gives "12.5", 3 gives "3").
+    static std::string FormatUpToCents(float value);
     // "0.##" with a "+" before a gain (12.5 gives "+12.5", -3.25 gives "-3.25").
     static std::string FormatChange(float value);
 };

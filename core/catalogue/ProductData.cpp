@@ -1,5 +1,6 @@
 #include "core/catalogue/ProductData.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "core/save/DataSaver.h"
@@ -26,11 +27,22 @@ const bool placingTypes = engine::RegisterEnum<ShelfPlacingType>(
                          {"Placing3x2x1", ShelfPlacingType::Placing3x2x1},
                          {"Rows1xColumns3xHeight1", ShelfPlacingType::Rows1xColumns3xHeight1},
                          {"Rows1xColumns1xHeight5", ShelfPlacingType::Rows1xColumns1xHeight5}});
+// Every price ratio of the product divides by its market price: a record without one above 0 is
+// refused and keeps the default.
+void SetAuthoredMarketPrice(ProductData& product, float value) {
+    if (std::isfinite(value) && value > 0.0f) {
+        product.marketPrice = value;
+        return;
+    }
+    engine::Log::Error(product.AssetPath() + ": marketPrice " + std::to_string(value) +
+                       " is not above 0; refused, the product keeps " + std::to_string(product.marketPrice));
+}
+
 const auto registration = engine::RegisterDataAsset<ProductData>("ProductData")
                               .Base<GeneralProduct>()
                               .Field("productNameLocalizationKey", &ProductData::productNameLocalizationKey)
                               .Field("shelfPlacingType", &ProductData::shelfPlacingType)
-                              .Field("marketPrice", &ProductData::marketPrice)
+                              .Property("marketPrice", &ProductData::MarketPrice, &SetAuthoredMarketPrice)
                               .Field("marketMargin", &ProductData::marketMargin)
                               .Field("storageType", &ProductData::storageType)
                               .Field("jumpHeight", &ProductData::jumpHeight)

@@ -10,6 +10,7 @@
 #include "core/catalogue/ProductData.h"
 #include "core/catalogue/ProductLicenseData.h"
 #include "core/catalogue/StoreCart.h"
+#include "core/sound/SoundEngine.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Registration.h"
 #include "engine/core/GameObject.h"
@@ -174,7 +175,15 @@ void ProductManager::AddToCart(GeneralProduct* item, int amount) {
 
 bool ProductManager::CanBuyCurrentCart() const {
     DataSaver* saver = DataSaver::Instance();
-    return cart && saver && saver->HasEnoughMoney(cart->GetPrice());
+    if (!cart || !cart->HasOrderableEntries() || !saver) {
+        return false;
+    }
+    // Priced as it will be paid: without the lines BuyCurrentCart drops.
+    float price = 0.0f;
+    for (const CartEntry& entry : cart->entries) {
+        price += entry.amount > 0 ? entry.GetPrice() : 0.0f;
+    }
+    return saver->HasEnoughMoney(price);
 }
 
 void ProductManager::BuyCurrentCart() {
@@ -192,7 +201,18 @@ void ProductManager::BuyCurrentCart() {
         engine::Log::Error("ProductManager: no delivery queue to take the orders; the cart is not bought");
         return;
     }
-    game->DecreaseDollars(cart->GetPrice());
+    // Lines of no boxes deliver nothing; a cart of only those is not bought.
+    cart->DropEmptyEntries();
+    if (cart->entries.empty()) {
+        engine::Log::Warning("ProductManager: the cart orders no box; nothing is bought");
+        if (SoundEngine* sound = SoundEngine::Instance()) {
+            sound->PlayUIClip(UIClipType::WRONG);
+        }
+        return;
+    }
+    // Paid in memory: the cart's confirmation writes the payment, the queue and the paid-cart
+    // count in one save, so no kill between them loses money or goods.
+    game->DecreaseDollars(cart->GetPrice(), false);
     cart->ConfirmNewOrders();
     ClearCurrentCart();
 }

@@ -60,10 +60,11 @@ public:
     StoreCart* GetStoreCart() const { return cart.get(); }
     // In boxes; refreshes the cart total on the computer.
     void AddToCart(GeneralProduct* item, int amount);
-    // A cart exists and the saved dollars cover it.
+    // A cart ordering at least one box exists and the saved dollars cover it.
     bool CanBuyCurrentCart() const;
-    // Pays for the cart and turns it into orders; the caller tests CanBuyCurrentCart first.
-    // Refused, with nothing paid, while no delivery queue takes the orders.
+    // Pays for the cart and turns it into orders, all in one save write; the caller tests
+    // CanBuyCurrentCart first. Lines of no boxes are dropped; refused, with nothing paid, while no
+    // delivery queue takes the orders or the cart orders no box (the WRONG clip).
     void BuyCurrentCart();
     // A new empty cart; refreshes the cart total on the computer.
     void ClearCurrentCart();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/catalogue/ProductType.h"
@@ -17,7 +18,11 @@ public:
     int productId = 0;
     float remainingOrderTime = 0.0f;
     int amount = 0;
+    // Tells queued orders apart (the delivery screen notices a new first order by it); given by
+    // the queue, never saved, 0 outside it.
+    uint64_t queueSerial = 0;
 
+    // For loading; SetProduct binds it.
     CartEntry() = default;
     // A store product when p is a product record, else furniture.
     CartEntry(GeneralProduct* p, int am);
@@ -27,6 +32,9 @@ public:
     float RemainingOrderTime() const { return remainingOrderTime; }
     int Amount() const { return amount; }
 
+    // After loading: the catalogue item of productId (a product or a furniture by productType);
+    // null, with a log line, when the catalogue no longer has it.
+    void SetProduct();
     // The box price times the boxes.
     float GetPrice() const;
     void Increase(int am) { amount += am; }
@@ -38,8 +46,9 @@ public:
 // The computer's order cart: one entry per catalogue item, in the order first added.
 class StoreCart {
 public:
-    // The entries of a cart just paid.
-    static inline engine::Event<const std::vector<CartEntry>&> NewOrder;
+    // The entries of a cart just paid; each listener gets its own copy (the cart empties right
+    // after).
+    static inline engine::Event<std::vector<CartEntry>> NewOrder;
 
     std::vector<CartEntry> entries;
 
@@ -48,9 +57,14 @@ public:
     CartEntry* FindEntry(const GeneralProduct* pr);
     float GetPrice() const;
     int GetProductsCount() const;
+    // Some entry orders at least one box of a catalogue item.
+    bool HasOrderableEntries() const;
+    // Removes the entries that order no box (or no item).
+    void DropEmptyEntries();
     // The entries become orders of the delivery queue, NewOrder is raised, the cart empties and
-    // the saved count of paid carts grows by one (saved at once). Without a delivery queue
-    // nothing changes.
+    // the saved count of paid carts grows by one. The save file is written once, after all of
+    // these, so it also carries whatever the caller changed in memory before (the payment).
+    // Without a delivery queue nothing changes.
     void ConfirmNewOrders();
 };
 

@@ -19,10 +19,14 @@
 #include "core/ui/dialogs/QuestMessageScreen.h"
 #include "core/ui/dialogs/SettingsScreen.h"
 #include "core/ui/hud/StoreLevelView.h"
+#include "designer/DesignerJobManager.h"
 #include "hotel_salon/salon/HairdressingManager.h"
+#include "people/orders/NextDeliveryScreen.h"
 #include "store/Interactable.h"
 #include "store/InteractionSystem.h"
 #include "store/boxes/CardboxFurniture.h"
+#include "store/computer/ShopScreen.h"
+#include "store/shelves/EditPriceScreen.h"
 #include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialMessageScreen.h"
 #include "engine/content/Registration.h"
@@ -34,12 +38,10 @@
 #include "engine/ui/Text.h"
 
 // Seams: operations that wait for classes a later part of the game brings.
-// - ShopScreen: InitSections, InitHotelReceptionUpgrades, InitHotelRooms, ShowComputerScreen's
-//   three pages (the page as last left shown over the HUD with hideOnlyMe, unless it is visible
-//   already), ShowBankScreen, ShowManagementScreen, ShowDesigningScreen.
-// - EditPriceScreen, EditRoomPriceScreen, EditHairPriceScreen: the three price editors.
-// - WarehouseScreen, NextDeliveryScreen (with the designer jobs' house flag): ShowWarehouse,
-//   UpdateNextDelivery, ShowDeliveryReady.
+// - The hotel's views on the computer (HotelReceptionUpgradeData, HotelRoom and their grids):
+//   InitHotelReceptionUpgrades, InitHotelRooms.
+// - EditRoomPriceScreen, EditHairPriceScreen: the hotel room and hairstyle price editors.
+// - WarehouseScreen: ShowWarehouse.
 
 namespace shopfloor {
 
@@ -53,6 +55,9 @@ const auto registration =
         .Field("ActionsScreen", &MainUIManager::ActionsScreen)
         .Field("GiveChangeScreen", &MainUIManager::GiveChangeScreen)
         .Field("TerminalScreen", &MainUIManager::TerminalScreen)
+        .Field("ShopScreen", &MainUIManager::ShopScreen)
+        .Field("PriceScreen", &MainUIManager::PriceScreen)
+        .Field("DeliveryScreen", &MainUIManager::DeliveryScreen)
         .Field("CurrencyCounters", &MainUIManager::CurrencyCounters)
         .Field("CurrencyScreen", &MainUIManager::CurrencyScreen)
         .Field("BottomMessageScreen", &MainUIManager::BottomMessageScreen)
@@ -210,11 +215,19 @@ void MainUIManager::ShowSettings() {
         Missing("ShowSettings", "SettingsScreen");
     }
 }
-void MainUIManager::InitSections(const std::vector<SectionData*>&) { NotBuilt("InitSections", "ShopScreen"); }
-void MainUIManager::InitHotelReceptionUpgrades(const std::vector<hotel::HotelReceptionUpgradeData*>&) {
-    NotBuilt("InitHotelReceptionUpgrades", "ShopScreen");
+void MainUIManager::InitSections(const std::vector<SectionData*>& sections) {
+    if (shopfloor::ShopScreen* screen = ShopScreen.Get()) {
+        screen->InitSections(sections);
+    } else {
+        Missing("InitSections", "ShopScreen");
+    }
 }
-void MainUIManager::InitHotelRooms(const std::vector<hotel::HotelRoom*>&) { NotBuilt("InitHotelRooms", "ShopScreen"); }
+void MainUIManager::InitHotelReceptionUpgrades(const std::vector<hotel::HotelReceptionUpgradeData*>&) {
+    NotBuilt("InitHotelReceptionUpgrades", "the hotel's reception upgrades view on the computer");
+}
+void MainUIManager::InitHotelRooms(const std::vector<hotel::HotelRoom*>&) {
+    NotBuilt("InitHotelRooms", "the hotel's rooms view on the computer");
+}
 void MainUIManager::ShowEndDayButton(bool flag) {
     if (shopfloor::ActionsScreen* actions = ActionsScreen.Get()) {
         actions->ShowEndDay(flag);
@@ -302,7 +315,22 @@ void MainUIManager::ShowScreenOverlap(BaseUIScreen* screen) {
     screen->Show();
 }
 
-void MainUIManager::ShowPriceChange(ProductData*) { NotBuilt("ShowPriceChange", "EditPriceScreen"); }
+void MainUIManager::ShowPriceChange(ProductData* product) {
+    EditPriceScreen* editor = PriceScreen.Get();
+    if (!editor) {
+        Missing("ShowPriceChange", "PriceScreen");
+        return;
+    }
+    editor->Init(product);
+    if (!editor->editedProduct) {
+        // Refused (logged by the editor): nothing to show, so the player is not left locked.
+        if (GameManager* game = GameManager::Instance()) {
+            game->ShowInGame();
+        }
+        return;
+    }
+    ShowScreenOverlap(editor);
+}
 void MainUIManager::ShowPriceRoomChange(hotel::HotelRoom*) { NotBuilt("ShowPriceRoomChange", "EditRoomPriceScreen"); }
 void MainUIManager::ShowEditHairstylePriceChange(salon::HairstyleData*, std::function<void()>) {
     NotBuilt("ShowEditHairstylePriceChange", "EditHairPriceScreen");
@@ -362,23 +390,78 @@ void MainUIManager::ShowComputerScreen() {
         engine::Log::Warning("MainUIManager.ShowComputerScreen: no DataSaver to read the tutorial step");
         return;
     }
+    shopfloor::ShopScreen* screen = ShopScreen.Get();
+    if (!screen) {
+        Missing("ShowComputerScreen", "ShopScreen");
+        return;
+    }
     switch (ComputerPageForTutorialStep(saver->GetTutorialStep())) {
-    case ComputerPage::Bank: NotBuilt("ShowComputerScreen", "ShopScreen (bank page)"); return;
-    case ComputerPage::ShopTab1: NotBuilt("ShowComputerScreen", "ShopScreen (shop tab 1)"); return;
-    case ComputerPage::AsLastLeft: NotBuilt("ShowComputerScreen", "ShopScreen (as last left)"); return;
+    case ComputerPage::Bank: screen->ShowBank(); return;
+    case ComputerPage::ShopTab1: screen->ShowShop(shopfloor::ShopScreen::ShopProductsSubTab); return;
+    // Already open: left as it is.
+    case ComputerPage::AsLastLeft: screen->ShowProper(); return;
     }
 }
 
-void MainUIManager::ShowBankScreen() { NotBuilt("ShowBankScreen", "ShopScreen"); }
-void MainUIManager::ShowManagementScreen(int) { NotBuilt("ShowManagementScreen", "ShopScreen"); }
-void MainUIManager::ShowDesigningScreen() { NotBuilt("ShowDesigningScreen", "ShopScreen"); }
+void MainUIManager::ShowBankScreen() {
+    if (shopfloor::ShopScreen* screen = ShopScreen.Get()) {
+        screen->ShowBank();
+    } else {
+        Missing("ShowBankScreen", "ShopScreen");
+    }
+}
+
+void MainUIManager::ShowManagementScreen(int tab) {
+    if (shopfloor::ShopScreen* screen = ShopScreen.Get()) {
+        screen->ShowManagement(tab);
+    } else {
+        Missing("ShowManagementScreen", "ShopScreen");
+    }
+}
+
+void MainUIManager::ShowDesigningScreen() {
+    if (shopfloor::ShopScreen* screen = ShopScreen.Get()) {
+        screen->ShowDesigning(0);
+    } else {
+        Missing("ShowDesigningScreen", "ShopScreen");
+    }
+}
 void MainUIManager::ShowWarehouse() { NotBuilt("ShowWarehouse", "WarehouseScreen"); }
 
-void MainUIManager::UpdateNextDelivery(const CartEntry&) {
-    // Skipped while a designer house is worked on.
-    NotBuilt("UpdateNextDelivery", "NextDeliveryScreen/the designer jobs");
+namespace {
+// The delivery screen stays as it is while the player works in a designer job's house; leaving
+// it brings the screen back (ShowIfHaveOrder).
+bool DesigningHouse() {
+    const DesignerJobManager* designer = DesignerJobManager::Instance();
+    return designer && designer->DesigningJobActive();
 }
-void MainUIManager::ShowDeliveryReady() { NotBuilt("ShowDeliveryReady", "NextDeliveryScreen/the designer jobs"); }
+} // namespace
+
+void MainUIManager::UpdateNextDelivery(const CartEntry* entry) {
+    if (DesigningHouse()) {
+        return;
+    }
+    if (NextDeliveryScreen* screen = DeliveryScreen.Get()) {
+        screen->UpdateNextDelivery(entry);
+    } else {
+        Missing("UpdateNextDelivery", "DeliveryScreen");
+    }
+}
+
+void MainUIManager::ShowDeliveryReady() {
+    if (DesigningHouse()) {
+        return;
+    }
+    NextDeliveryScreen* screen = DeliveryScreen.Get();
+    if (!screen) {
+        Missing("ShowDeliveryReady", "DeliveryScreen");
+        return;
+    }
+    if (SoundEngine* sound = SoundEngine::Instance()) {
+        sound->PlayUIClip(UIClipType::NOTIFICATION);
+    }
+    screen->ShowDeliveryReady();
+}
 
 void MainUIManager::ShowTutorialMessage(const std::string& title, const std::string& text) {
     if (tutorial::TutorialMessageScreen* screen = TutorialScreen.Get()) {

@@ -182,7 +182,8 @@ public:
     void ShowManagementScreen(int tab);
     void ShowDesigningScreen();
     void ShowWarehouse();
-    void UpdateNextDelivery(const CartEntry& entry);
+    // Null when the queue is empty (the screen hides a little later).
+    void UpdateNextDelivery(const CartEntry* entry);
     void ShowDeliveryReady();
     void ShowTutorialMessage(const std::string& title, const std::string& text);
     void PunchTutorial();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "core/GameManager.h"
+#include "core/catalogue/ProductData.h"
 #include "core/catalogue/ProductManager.h"
 #include "core/save/DataSaver.h"
 #include "engine/content/ContentCheck.h"
@@ -16,6 +18,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -51,6 +54,29 @@ TEST(ShippedContentTest, EveryFileLoadsAndEveryReferenceResolves) {
     for (const std::string& e : errors) {
         ADD_FAILURE() << e;
     }
+}
+
+// Every price ratio of a product divides by its market price: each shipped product has one above 0
+// as authored (the catalogue refuses any other with an error line).
+TEST(ShippedContentTest, EveryProductHasAMarketPriceAboveZero) {
+    engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+    const std::filesystem::path folder = std::filesystem::path(SHOPFLOOR_CONTENT_DIR) / "catalogue" / "products";
+    int products = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().extension() != ".json") {
+            continue;
+        }
+        engine::LogCapture log;
+        // Read afresh: an earlier load of the file logged before this capture.
+        engine::Resources::UnloadAll();
+        const auto* product =
+            engine::Resources::Load<shopfloor::ProductData>("catalogue/products/" + file.path().filename().string());
+        ASSERT_TRUE(product) << file.path();
+        EXPECT_GT(product->marketPrice, 0.0f) << file.path();
+        EXPECT_EQ(log.Count("marketPrice"), 0) << file.path();
+        ++products;
+    }
+    EXPECT_GT(products, 0);
 }
 
 // The shipped start scene over a fresh data folder, run until the world is built from the first

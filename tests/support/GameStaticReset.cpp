@@ -23,6 +23,7 @@
 #include "hotel_salon/hotel/HotelRoomsRentManager.h"
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/clients/ClientManager.h"
+#include "people/orders/OrdersManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
@@ -98,6 +99,7 @@ void ResetGameStatics() {
     LocalizationManager::SetInstance(nullptr);
     RateMyApp::SetInstance(nullptr);
     ProductManager::SetInstance(nullptr);
+    OrdersManager::SetInstance(nullptr);
     DataSaver::SetInstance(nullptr);
     SoundEngine::SetInstance(nullptr);
     DesignerJobManager::SetInstance(nullptr);

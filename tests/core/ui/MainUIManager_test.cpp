@@ -11,6 +11,12 @@
 #include "tutorial/TutorialMessageScreen.h"
 #include "tests/support/GameFolders.h"
 #include "core/save/DataSaver.h"
+#include "core/catalogue/CatalogueLinks.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Template.h"
+#include "engine/ui/Toggle.h"
+#include "store/computer/ShopScreen.h"
 #include "core/Money.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/core/Log.h"
@@ -47,20 +53,36 @@ TEST(ComputerPageTest, ShowComputerScreenReadsTheStepFromTheSave) {
         ASSERT_TRUE(heard);
         saver->LoadData(false); // the shipped first save: tutorial step 0
         auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
+        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+        engine::Template* screenTemplate = engine::Resources::LoadTemplate("ui/ShopScreen");
+        ASSERT_NE(screenTemplate, nullptr);
+        auto* shop = engine::Instantiate(screenTemplate)->GetComponent<ShopScreen>();
+        manager->ShopScreen = shop;
+        world.StepFrames(2, 0.02f);
+        auto isOn = [](const engine::Handle<engine::ui::ToggleGroup>& group, int i) {
+            return group->Toggles()[static_cast<size_t>(i)]->isOn;
+        };
+        // The screen stays open throughout: an open computer is left as it is from step 2 on.
         const struct {
             int step;
-            const char* page;
-        } cases[] = {{0, "(bank page)"}, {1, "(shop tab 1)"}, {5, "(as last left)"}};
+            int mainTab;
+            int shopSubTab;
+        } cases[] = {{0, ShopScreen::BankTab, -1}, {1, ShopScreen::ShopTab, 1}, {5, ShopScreen::ShopTab, 1}};
         for (const auto& c : cases) {
             for (int i = saver->GetTutorialStep(); i < c.step; ++i) {
                 saver->IncreaseTutorialStep();
             }
             ASSERT_EQ(saver->GetTutorialStep(), c.step);
-            engine::LogCapture log;
             manager->ShowComputerScreen();
-            EXPECT_EQ(log.Count(c.page), 1) << "step " << c.step << ": " << ::testing::PrintToString(log.Texts());
+            world.StepFrames(2, 0.02f);
+            EXPECT_TRUE(shop->IsVisible()) << "step " << c.step;
+            EXPECT_TRUE(isOn(shop->togs, c.mainTab)) << "step " << c.step;
+            if (c.shopSubTab >= 0) {
+                EXPECT_TRUE(isOn(shop->shopTogs, c.shopSubTab)) << "step " << c.step;
+            }
         }
     }
+    CatalogueLinks::Clear();
     DataSaver::OnDataLoaded.Clear();
 }
 
@@ -150,17 +172,11 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         const char* missing;
         void (*call)(MainUIManager&);
     } cases[] = {
-        {"ShopScreen", [](MainUIManager& m) { m.InitSections({}); }},
-        {"ShopScreen", [](MainUIManager& m) { m.InitHotelReceptionUpgrades({}); }},
-        {"ShopScreen", [](MainUIManager& m) { m.InitHotelRooms({}); }},
-        {"ShopScreen", [](MainUIManager& m) { m.ShowBankScreen(); }},
-        {"ShopScreen", [](MainUIManager& m) { m.ShowManagementScreen(4); }},
-        {"ShopScreen", [](MainUIManager& m) { m.ShowDesigningScreen(); }},
-        {"EditPriceScreen", [](MainUIManager& m) { m.ShowPriceChange(nullptr); }},
+        {"reception upgrades view", [](MainUIManager& m) { m.InitHotelReceptionUpgrades({}); }},
+        {"rooms view", [](MainUIManager& m) { m.InitHotelRooms({}); }},
         {"EditRoomPriceScreen", [](MainUIManager& m) { m.ShowPriceRoomChange(nullptr); }},
         {"EditHairPriceScreen", [](MainUIManager& m) { m.ShowEditHairstylePriceChange(nullptr, {}); }},
         {"WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
-        {"NextDeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
@@ -192,6 +208,12 @@ TEST(MainUIManagerSeamTest, AnOperationWithoutItsScreenNamesTheMissingField) {
         {"no ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
         {"no GiveChangeScreen", [](MainUIManager& m) { m.ShowGiveChange(); }},
         {"no TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
+        {"no DeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
+        {"no DeliveryScreen", [](MainUIManager& m) { m.UpdateNextDelivery(nullptr); }},
+        {"no ShopScreen", [](MainUIManager& m) { m.InitSections({}); }},
+        {"no ShopScreen", [](MainUIManager& m) { m.ShowBankScreen(); }},
+        {"no ShopScreen", [](MainUIManager& m) { m.ShowManagementScreen(4); }},
+        {"no ShopScreen", [](MainUIManager& m) { m.ShowDesigningScreen(); }},
         {"no StoreLevel", [](MainUIManager& m) { m.UpdateStoreLevel(2, 0.5f); }},
         {"no AcceptOrRejectDialog", [](MainUIManager& m) { m.ShowSellFurnitureCardboxQuestion("a", 1.0f, 75, {}); }},
         {"without a furniture box item", [](MainUIManager& m) { m.ShowSellFurnitureCardboxDialog(nullptr); }},

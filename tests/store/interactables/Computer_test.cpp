@@ -22,8 +22,8 @@ TEST_F(ShelfTest, TappingTheComputerLocksTheInteractionAndOpensTheComputerScreen
     Tap();
     EXPECT_EQ(log.Count("Interaction Computer"), 1);
     EXPECT_TRUE(interaction->IsInputLocked()) << "the screen takes the player's attention";
-    // A new player (tutorial step 0) lands on the bank page, whose screen comes later.
-    EXPECT_EQ(log.Count("MainUIManager.ShowComputerScreen: ShopScreen (bank page) is not built yet"), 1);
+    // The fixture authors no computer screen: the tap still reaches the facade, which says so.
+    EXPECT_EQ(log.Count("MainUIManager.ShowComputerScreen: no ShopScreen"), 1);
 
     // While locked, nothing else takes the focus or a tap.
     LookAt({3, kEye, 3});
