@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/LoadSave.h"
 
 namespace shopfloor::testing {
 
@@ -50,14 +51,7 @@ public:
 
     // Start-up as the game manager runs it: synchronise (or not), then load.
     void Load() {
-        bool initialized = false;
-        // The listener goes once it has heard: a later load must not write to this frame.
-        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
-        saver->StartLoad();
-        const bool heard = world->StepUntil([&] { return initialized; }, 2000, 0.02f);
-        saver->e_OnCloudSaveInitialized.Remove(token);
-        ASSERT_TRUE(heard);
-        saver->LoadData(false);
+        ASSERT_TRUE(SynchroniseAndLoad(*world, *saver));
     }
 
     // A valid save whose dollars tell which copy it is; stamped when `stamp` is given.

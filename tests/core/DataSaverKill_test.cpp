@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/LoadSave.h"
 
 namespace shopfloor::testing {
 namespace {
@@ -48,11 +49,7 @@ TEST(DataSaverKill, DISABLED_SavingRun) {
     engine::World world;
     engine::Clock::SetStart(engine::DateTime::FromParts(2026, run % 2 ? 7 : 5, 1, 12, 0, 0, engine::DateTimeKind::Utc));
     DataSaver* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-    bool initialized = false;
-    saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
-    saver->StartLoad();
-    ASSERT_TRUE(world.StepUntil([&] { return initialized; }, 2000, 0.02f));
-    saver->LoadData(false);
+    ASSERT_TRUE(SynchroniseAndLoad(world, *saver));
     Report('L', saver->GetDollars());
     while (true) {
         saver->IncreaseDollars(1.0f);
@@ -187,11 +184,7 @@ TEST(DataSaverKill, EveryRestartLoadsASaveAtLeastAsNewAsTheLastCompletedOne) {
     engine::World world;
     DataSaver* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
     engine::Platform::SetNetworkReachable(true);
-    bool initialized = false;
-    saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
-    saver->StartLoad();
-    ASSERT_TRUE(world.StepUntil([&] { return initialized; }, 2000, 0.02f));
-    saver->LoadData(false);
+    ASSERT_TRUE(SynchroniseAndLoad(world, *saver));
     EXPECT_GE(static_cast<long>(saver->GetDollars()), lastCompleted);
     EXPECT_GE(kills, 5) << "too few kills to mean anything";
     EXPECT_GT(saves, kills / 2);

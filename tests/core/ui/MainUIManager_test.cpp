@@ -22,6 +22,7 @@
 #include "engine/core/Log.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Platform.h"
+#include "tests/support/LoadSave.h"
 
 namespace shopfloor::testing {
 namespace {
@@ -45,13 +46,7 @@ TEST(ComputerPageTest, ShowComputerScreenReadsTheStepFromTheSave) {
     {
         engine::World world;
         auto* saver = world.CreateGameObject("DataSaver")->AddComponent<DataSaver>();
-        bool cloudReady = false;
-        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { cloudReady = true; });
-        saver->StartLoad();
-        const bool heard = world.StepUntil([&] { return cloudReady; }, 2000, 0.02f);
-        saver->e_OnCloudSaveInitialized.Remove(token);
-        ASSERT_TRUE(heard);
-        saver->LoadData(false); // the shipped first save: tutorial step 0
+        ASSERT_TRUE(SynchroniseAndLoad(world, *saver)); // the shipped first save: tutorial step 0
         auto* manager = world.CreateGameObject("MainUI")->AddComponent<MainUIManager>();
         engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
         engine::Template* screenTemplate = engine::Resources::LoadTemplate("ui/ShopScreen");

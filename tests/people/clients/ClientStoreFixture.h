@@ -34,6 +34,7 @@
 #include "store/shelves/ShelfPlacing.h"
 #include "store/shelves/ShelvesList.h"
 #include "tests/people/PeopleFixture.h"
+#include "tests/support/LoadSave.h"
 
 namespace shopfloor::testing {
 
@@ -199,13 +200,7 @@ public:
     }
 
     void LoadSave() {
-        bool initialized = false;
-        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
-        saver->StartLoad();
-        const bool synced = world->StepUntil([&] { return initialized; }, 2000, kFrame);
-        saver->e_OnCloudSaveInitialized.Remove(token);
-        ASSERT_TRUE(synced);
-        saver->LoadData(false);
+        ASSERT_TRUE(SynchroniseAndLoad(*world, *saver, kFrame));
         ASSERT_TRUE(saver->IsDataLoaded());
     }
 

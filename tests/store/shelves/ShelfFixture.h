@@ -24,6 +24,7 @@
 #include "store/shelves/ShelfPlacing.h"
 #include "store/shelves/ShelvesList.h"
 #include "tests/store/StoreFixture.h"
+#include "tests/support/LoadSave.h"
 
 namespace shopfloor::testing {
 
@@ -80,14 +81,7 @@ public:
     }
 
     void LoadSave() {
-        // The game manager's start-up loads again later: the listener must not outlive this frame.
-        bool initialized = false;
-        const auto token = saver->e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
-        saver->StartLoad();
-        const bool synced = world->StepUntil([&] { return initialized; }, 2000, kFrame);
-        saver->e_OnCloudSaveInitialized.Remove(token);
-        ASSERT_TRUE(synced);
-        saver->LoadData(false);
+        ASSERT_TRUE(SynchroniseAndLoad(*world, *saver, kFrame));
         ASSERT_TRUE(saver->IsDataLoaded());
         // The tests count the units they save themselves: the new player's unit leaves the first
         // save (a restart reads what the test saved).

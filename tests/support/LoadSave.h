@@ -1,0 +1,22 @@
+#pragma once
+#include "core/save/DataSaver.h"
+#include "engine/core/World.h"
+
+namespace shopfloor::testing {
+
+// Start-up as the game manager runs it: the cloud synchronisation (the stand-in answers within a
+// few frames of `world`), then the load. False, with nothing loaded, when it never answered.
+inline bool SynchroniseAndLoad(engine::World& world, DataSaver& saver, float frame = 0.02f) {
+    bool initialized = false;
+    // The listener goes once it has heard: a later load must not write to this frame.
+    const auto token = saver.e_OnCloudSaveInitialized.Add([&](bool) { initialized = true; });
+    saver.StartLoad();
+    const bool heard = world.StepUntil([&] { return initialized; }, 2000, frame);
+    saver.e_OnCloudSaveInitialized.Remove(token);
+    if (heard) {
+        saver.LoadData(false);
+    }
+    return heard;
+}
+
+} // namespace shopfloor::testing
