@@ -60,6 +60,8 @@ TEST_F(DataSaverTest, LoadWalksBackFromThePreferredSlot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The last case's queued writes would land in the folders while they are being removed.
+        engine::Files::WaitForWrites();
         fs::remove_all(folders->Root());
         NewWorld();
         engine::Platform::SetNetworkReachable(false);
@@ -185,6 +187,8 @@ TEST_F(DataSaverTest, CloudCopyIsTakenOnlyWhenValidAndStrictlyNewer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The last case's queued writes would land in the folders while they are being removed.
+        engine::Files::WaitForWrites();
         fs::remove_all(folders->Root());
         NewWorld();
         if (c.localSlot) {
@@ -385,6 +389,8 @@ TEST_F(DataSaverTest, TheSaveCounterDecidesBetweenTheLocalSaveAndTheCloudCopyBef
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The last case's queued writes would land in the folders while they are being removed.
+        engine::Files::WaitForWrites();
         fs::remove_all(folders->Root());
         NewWorld();
         WriteSlot(0, c.local);
@@ -544,6 +550,8 @@ TEST_F(DataSaverTest, ASlotWhoseLoadThrowsFallsThroughToTheNextSlotAndTheCloudCo
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const Case& c : {Case{"to the older slot", true, 10.0f}, Case{"to the cloud copy", false, 50.0f}}) {
         SCOPED_TRACE(c.name);
+        // The last case's queued writes would land in the folders while they are being removed.
+        engine::Files::WaitForWrites();
         fs::remove_all(folders->Root());
         NewWorld();
         if (c.olderSlot) {
