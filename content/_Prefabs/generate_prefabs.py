@@ -97,7 +97,9 @@ def shelf_object(prefix, spec, placings, board_material, n):
         placing_ids.append("#" + pid)
     board = visual("Board", (0, -0.015, 0), (spec.width + 0.04, 0.03, spec.depth + 0.04), board_material,
                    renderer_id="%s%dBoardRenderer" % (prefix, n))
-    price = obj("PricePosition", pos=(0, -0.04, -spec.depth / 2 - 0.03), id="%s%dPrice" % (prefix, n))
+    # The label stands clear in front of the board's aim strip (which reaches depth / 2 + 0.04), so
+    # the aim finds the label first wherever it shows below the board.
+    price = obj("PricePosition", pos=(0, -0.04, -spec.depth / 2 - 0.055), id="%s%dPrice" % (prefix, n))
     # The board and a strip along its front are what the aim finds when stocking; the products
     # standing on it are found before it.
     collider = comp("BoxCollider", size=vec(spec.width, 0.05, spec.depth + 0.06), center=vec(0, -0.02, -0.01))
