@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "store/computer/BaseProductEntry.h"
@@ -381,6 +382,71 @@ TEST_F(ShopScreenTest, InADesignerHouseTheToolInHandPicksTheDesigningTabs) {
             }
             EXPECT_EQ(MainTab(), ShopScreen::ShopTab);
         }
+        CloseComputer();
+    }
+}
+
+// The products grid shows fewer rows than a dozen entries need: a player drags it up and orders
+// from the last row. Each sweep starts on the grid as a finger would (an entry's panel, one of its
+// buttons, which hands the drag on to the grid, or the grid's bare space right of the entries) and
+// goes 60 px a step upward.
+TEST_F(ShopScreenTest, DraggingTheProductsGridBringsItsLastRowIntoReach) {
+    BuildComputer();
+    std::vector<ProductData*> ten;
+    for (int id = 10; id < 20; ++id) {
+        ten.push_back(Product(id, ShelfPlacingType::Rows4xColumns3xHeight1));
+    }
+    // After butter and milk: 12 entries, 4 rows of 3 (3 4 10 | 11 12 13 | 14 15 16 | 17 18 19).
+    shop->InitStoreProducts(ten);
+    SetTutorialStep(5);
+    shop->ForceShopTab(ShopScreen::ShopProductsSubTab);
+    engine::ui::EventSystem& events = engine::ui::EventSystem::For(*world);
+    const auto centre = [](const std::string& name) {
+        engine::GameObject* go = engine::GameObject::Find(name);
+        return go ? engine::ui::RectTransform::Of(go)->ScreenRect().center() : glm::vec2(-1.0f);
+    };
+    const struct {
+        const char* start;
+        std::vector<std::string> sweepsFrom;
+        glm::vec2 offset; // from the widget's centre
+    } cases[] = {
+        {"an entry's panel", {"ProductEntry_3", "ProductEntry_11", "ProductEntry_14"}, {0.0f, 0.0f}},
+        {"an add-to-cart button", {"AddToCart_3", "AddToCart_11", "AddToCart_14"}, {0.0f, 0.0f}},
+        // The grid is 1800 px wide, its three columns take 1390.
+        {"the grid beside the entries", {"ProductsGrid", "ProductsGrid", "ProductsGrid"}, {740.0f, -240.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        OpenComputer(); // opens scrolled to the top with an empty cart
+        ASSERT_TRUE(engine::GameObject::Find("ProductsGrid")->activeInHierarchy());
+        // Below the rows shown, the last row's button is masked away: a tap there misses it.
+        EXPECT_NE(events.RaycastTop(centre("AddToCart_17")), engine::GameObject::Find("AddToCart_17"));
+        Tap("AddToCart_17");
+        EXPECT_TRUE(products->GetStoreCart()->entries.empty());
+
+        for (const std::string& from : c.sweepsFrom) {
+            SCOPED_TRACE("sweep from " + from);
+            const glm::vec2 down = centre(from) + c.offset;
+            ASSERT_EQ(events.RaycastTop(down), engine::GameObject::Find(from)) << "the sweep starts on the grid";
+            events.InjectPointerDown(down);
+            Frames(1);
+            for (int step = 1; step <= 8; ++step) {
+                events.InjectPointerMove(down + glm::vec2(0.0f, 60.0f * static_cast<float>(step)));
+                Frames(1);
+            }
+            events.InjectPointerUp(down + glm::vec2(0.0f, 480.0f));
+            Seconds(0.2);
+        }
+        EXPECT_TRUE(products->GetStoreCart()->entries.empty()) << "a drag clicks nothing";
+        const auto* scroll = shop->ProductStoreView->gameObject()->GetComponent<engine::ui::ScrollRect>();
+        EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0.0f, 0.001f) << "dragged to the bottom end";
+
+        ASSERT_EQ(events.RaycastTop(centre("AddToCart_17")), engine::GameObject::Find("AddToCart_17"));
+        Tap("AddToCart_17");
+        const std::vector<CartEntry>& lines = products->GetStoreCart()->entries;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].productId, 17);
+        EXPECT_EQ(lines[0].amount, 1);
         CloseComputer();
     }
 }
