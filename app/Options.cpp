@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/DateTime.h"
+#include "engine/input/InputScript.h"
 
 namespace shopfloor::app {
 
@@ -108,6 +109,12 @@ bool ReadValue(const std::string& a, const std::string& v, Options& o, Given& gi
             error = a + " takes a script file, and '" + v + "' is a folder";
             return false;
         }
+        // A device or pipe has no size to check here; the reader stops at the same cap.
+        if (fs::is_regular_file(v, ec) && fs::file_size(v, ec) > engine::InputScript::kMaxFileBytes && !ec) {
+            error = a + " takes a script file of at most " + engine::InputScript::kMaxFileText + ", and '" + v +
+                    "' is longer";
+            return false;
+        }
         o.inputFile = v;
     } else if (a == "--content") {
         o.contentDir = v;
@@ -129,7 +136,7 @@ std::string UsageText() {
            "  --step S            seconds per frame, above 0 (default 1/60)\n"
            "  --content DIR       the content folder (default: the shipped content)\n"
            "  --data-dir DIR      the game's private data folder (default: the user's data folder)\n"
-           "  --input FILE        a script of timed input events to replay\n"
+           "  --input FILE        a script of timed input events to replay, 16 MiB at most\n"
            "  --seed N            seed of the random generator, 0 or more (default 0)\n"
            "  --start-time ISO    wall-clock time at start, ISO 8601 (default: the machine's clock)\n"
            "  --scene NAME        the scene to start (default Start)\n"

@@ -44,9 +44,15 @@ int main(int argc, char** argv) {
     }
     // Pointer and finger events reach the widgets, and scripted taps can name a widget.
     engine::InputUiBridge::Of(world);
-    if (!options->inputFile.empty() && !engine::InputScriptPlayer::Of(world).PlayFile(options->inputFile)) {
-        std::fprintf(stderr, "shopfloor: cannot read input script %s\n", options->inputFile.c_str());
-        return 2;
+    if (!options->inputFile.empty()) {
+        // Refused as a bad option is: the script is checked only when it is read.
+        std::string why;
+        const auto script = engine::InputScript::LoadFile(options->inputFile, &why);
+        if (!script) {
+            std::fprintf(stderr, "shopfloor: --input %s\n%s", why.c_str(), UsageText().c_str());
+            return 2;
+        }
+        engine::InputScriptPlayer::Of(world).Play(*script);
     }
     if (!engine::SceneManager::LoadScene(options->startScene)) {
         engine::Log::Error("shopfloor: the scene '" + options->startScene + "' could not be loaded from " + contentDir);

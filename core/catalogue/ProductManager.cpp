@@ -58,8 +58,19 @@ void ProductManager::Awake() {
             continue;
         }
         for (GeneralProduct* item : license->licensedProducts) {
-            if (ProductData* product = AsProduct(*license, item, true)) {
-                productMap.try_emplace(product->productId, product);
+            ProductData* product = AsProduct(*license, item, true);
+            if (!product) {
+                continue;
+            }
+            // Two files with one id would make every saved shelf and order of that id ambiguous.
+            const auto [it, added] = productMap.try_emplace(product->productId, product);
+            if (!added && it->second != product) {
+                const auto file = [](const ProductData& p) {
+                    return p.AssetPath().empty() ? std::string("a product made in code") : p.AssetPath();
+                };
+                engine::Log::Error("ProductManager: " + file(*product) + " has the product id " +
+                                   std::to_string(product->productId) + " of " + file(*it->second) +
+                                   "; the first is kept and " + file(*product) + " left out");
             }
         }
     }

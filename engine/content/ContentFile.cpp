@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Objects are read recursively; far deeper than any authored file, well inside the stack.
+constexpr int kMaxObjectDepth = 64;
+} // namespace
+
 class ContentFile::Preparer {
 public:
     Preparer(ContentFile& file, const std::string& path) : file_(file), ctx_(path, &index_) {}
@@ -26,12 +31,12 @@ public:
         }
         const Json& body = doc[key];
         if (kind == Kind::Template) {
-            Collect(body, -1, "");
+            Collect(body, -1, "", 1);
         } else if (!body.is_array()) {
             ctx_.Error("\"scene\" is an array of objects");
         } else {
             for (const Json& root : body) {
-                Collect(root, -1, "");
+                Collect(root, -1, "", 1);
             }
         }
         PrepareComponents();
@@ -42,7 +47,7 @@ public:
     }
 
 private:
-    void Collect(const Json& j, int parent, const std::string& parentPath) {
+    void Collect(const Json& j, int parent, const std::string& parentPath, int depth) {
         const int i = static_cast<int>(file_.objects_.size());
         file_.objects_.emplace_back();
         file_.objects_.back().parent = parent;
@@ -116,8 +121,13 @@ private:
                 ctx_.Error("unknown key of an object");
             }
         }
+        if (!children.empty() && depth >= kMaxObjectDepth) {
+            auto scope = ctx_.Field("children");
+            ctx_.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+            return;
+        }
         for (const Json* child : children) {
-            Collect(*child, i, path);
+            Collect(*child, i, path, depth + 1);
         }
     }
 

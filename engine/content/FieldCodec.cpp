@@ -1,6 +1,7 @@
 #include "engine/content/FieldCodec.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,12 @@ const char* KindName(const Json& j) {
     default:
         return "an unsupported value";
     }
+}
+
+std::string FormatLimit(double limit) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", limit);
+    return text;
 }
 
 bool Expected(const char* what, const Json& j, PrepareContext& ctx) {
@@ -73,10 +80,19 @@ bool ReadInteger(const Json& j, int64_t min, int64_t max, int64_t& out, PrepareC
 }
 
 bool ReadNumber(const Json& j, double& out, PrepareContext& ctx) {
+    return ReadNumber(j, std::numeric_limits<double>::max(), out, ctx);
+}
+
+bool ReadNumber(const Json& j, double limit, double& out, PrepareContext& ctx) {
     if (!j.is_number()) {
         return Expected("a number", j, ctx);
     }
-    out = j.get<double>();
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > limit) {
+        ctx.Error("number " + j.dump() + " out of range (at most " + FormatLimit(limit) + " either side of 0)");
+        return false;
+    }
+    out = v;
     return true;
 }
 
@@ -101,10 +117,15 @@ bool ReadNumbers(const Json& j, float* out, size_t minCount, size_t maxCount, si
         return Expected(what.c_str(), j, ctx);
     }
     for (size_t i = 0; i < j.size(); ++i) {
+        double v = 0.0;
         if (!j[i].is_number()) {
             return Expected(what.c_str(), j, ctx);
         }
-        out[i] = j[i].get<float>();
+        auto scope = ctx.Item(i);
+        if (!ReadNumber(j[i], static_cast<double>(std::numeric_limits<float>::max()), v, ctx)) {
+            return false;
+        }
+        out[i] = static_cast<float>(v);
     }
     count = j.size();
     return true;

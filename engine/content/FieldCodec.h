@@ -142,6 +142,8 @@ bool IsNull(const Json& j);
 bool ReadBool(const Json& j, bool& out, PrepareContext& ctx);
 bool ReadInteger(const Json& j, int64_t min, int64_t max, int64_t& out, PrepareContext& ctx);
 bool ReadNumber(const Json& j, double& out, PrepareContext& ctx);
+// A number of at most limit either side of 0 (a float field cannot hold 1e39).
+bool ReadNumber(const Json& j, double limit, double& out, PrepareContext& ctx);
 bool ReadString(const Json& j, std::string& out, PrepareContext& ctx);
 bool ReadFloats(const Json& j, float* out, int count, PrepareContext& ctx);
 // Euler degrees [x, y, z] or a quaternion [x, y, z, w].
@@ -271,7 +273,8 @@ std::unique_ptr<PreparedValue> ValueCodec<F>::Prepare(const Json& j, PrepareCont
         return ReadInteger(j, lo, hi, v, ctx) ? Constant(static_cast<F>(v)) : nullptr;
     } else if constexpr (std::is_floating_point_v<F>) {
         double v = 0.0;
-        return ReadNumber(j, v, ctx) ? Constant(static_cast<F>(v)) : nullptr;
+        const auto limit = static_cast<double>(std::numeric_limits<F>::max());
+        return ReadNumber(j, limit, v, ctx) ? Constant(static_cast<F>(v)) : nullptr;
     } else if constexpr (std::is_same_v<F, std::string>) {
         std::string v;
         return ReadString(j, v, ctx) ? Constant(std::move(v)) : nullptr;

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,12 +37,36 @@ struct State {
     std::unordered_map<std::string, AssetEntry> assets;
     std::unordered_map<std::string, std::unique_ptr<TextAsset>> texts;
     std::unordered_map<std::string, std::unique_ptr<Sprite>> sprites;
+    // Templates and data assets being read, each inside the one that refers to it.
+    int loadDepth = 0;
 };
 
 State& Get() {
     static State state;
     return state;
 }
+
+// A file that refers to one that refers to another... is read recursively; a chain this long is
+// a loop the cache cannot see or a hostile folder, and stops before the stack does.
+constexpr int kMaxLoadDepth = 24;
+
+bool TooDeep(const std::string& rel) {
+    if (Get().loadDepth < kMaxLoadDepth) {
+        return false;
+    }
+    Log::Error(rel + ": not loaded: templates and data assets refer to each other more than " +
+               std::to_string(kMaxLoadDepth) + " files deep");
+    return true;
+}
+
+// Counts one file being read inside another for as long as it lives.
+class LoadDepthScope {
+public:
+    LoadDepthScope() { ++Get().loadDepth; }
+    ~LoadDepthScope() { --Get().loadDepth; }
+    LoadDepthScope(const LoadDepthScope&) = delete;
+    LoadDepthScope& operator=(const LoadDepthScope&) = delete;
+};
 
 void ApplyLayers() {
     if (std::filesystem::exists(Get().root / "layers.json")) {
@@ -134,15 +160,118 @@ bool Resources::ReadFile(std::string_view path, std::initializer_list<const char
     return Locate(path, extensions, normalized) && ReadAll(normalized, text);
 }
 
+namespace {
+
+// Far above any authored file (the deepest ships at about 20), and low enough that the readers
+// that walk a document recursively stay well inside the stack.
+constexpr size_t kMaxJsonDepth = 128;
+
+// A first pass over the text, without building it: finds how deep it nests and which field holds
+// a value the parser refuses (a number past a double), so the error line can name the field.
+class JsonShapeCheck {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(number_integer_t) { return Value(); }
+    bool number_unsigned(number_unsigned_t) { return Value(); }
+    bool number_float(number_float_t, const string_t&) { return Value(); }
+    bool string(string_t&) { return Value(); }
+    bool binary(binary_t&) { return Value(); }
+    bool start_object(size_t) { return Open(false); }
+    bool start_array(size_t) { return Open(true); }
+    bool key(string_t& name) {
+        frames_.back().key = name;
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool parse_error(size_t, const std::string&, const Json::exception& e) {
+        if (dynamic_cast<const Json::parse_error*>(&e)) {
+            error_ = std::string("not valid JSON: ") + e.what();
+        } else {
+            error_ = Where(true) + Message(e);
+        }
+        return false;
+    }
+
+    const std::string& Error() const { return error_; }
+
+private:
+    struct Frame {
+        bool array = false;
+        size_t items = 0; // array entries begun so far
+        std::string key;  // the object entry being read
+    };
+
+    bool Value() {
+        if (!frames_.empty() && frames_.back().array) {
+            ++frames_.back().items;
+        }
+        return true;
+    }
+    bool Open(bool array) {
+        if (frames_.size() >= kMaxJsonDepth) {
+            error_ = Where(true) + "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        Value();
+        frames_.push_back(Frame{array, 0, {}});
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    // The field being read, written as the loaders write it ("tiers[1].price"); pending when the
+    // value at the innermost level has not begun.
+    std::string Where(bool pending) const {
+        std::string path;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (f.array) {
+                const bool last = i + 1 == frames_.size();
+                const size_t index = last && pending ? f.items : f.items - 1;
+                path += "[" + std::to_string(index) + "]";
+            } else if (!f.key.empty()) {
+                path += (path.empty() ? "" : ".") + f.key;
+            }
+        }
+        return path.empty() ? std::string() : "field \"" + path + "\": ";
+    }
+    // The parser's message without its "[json.exception...] " prefix.
+    static std::string Message(const Json::exception& e) {
+        const std::string what = e.what();
+        const size_t end = what.find("] ");
+        return end == std::string::npos ? what : what.substr(end + 2);
+    }
+
+    std::vector<Frame> frames_;
+    std::string error_;
+};
+
+} // namespace
+
 bool Resources::ReadJson(std::string_view path, std::string& normalized, Json& doc) {
     std::string text;
     if (!ReadFile(path, {".json"}, normalized, text)) {
         return false;
     }
+    JsonShapeCheck check;
+    if (!Json::sax_parse(text, &check)) {
+        Log::Error(normalized + ": " + (check.Error().empty() ? std::string("not valid JSON") : check.Error()));
+        return false;
+    }
     try {
         doc = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // the check above lets none through; kept as the last guard
         Log::Error(normalized + ": not valid JSON: " + e.what());
         return false;
     }
@@ -163,6 +292,10 @@ Template* Resources::LoadTemplate(std::string_view path) {
         ReportEarlierFailure(rel);
         return nullptr;
     }
+    if (TooDeep(rel)) {
+        return nullptr; // not remembered: read from a shallower file it may load
+    }
+    LoadDepthScope depth;
     Json doc;
     std::string read;
     if (!ReadJson(rel, read, doc)) {
@@ -198,6 +331,10 @@ DataAsset* Resources::LoadDataAsset(std::string_view path) {
         }
         return it->second.asset.get();
     }
+    if (TooDeep(rel)) {
+        return nullptr; // not remembered: read from a shallower file it may load
+    }
+    LoadDepthScope depth;
     Json doc;
     std::string read;
     if (!ReadJson(rel, read, doc)) {

@@ -1,7 +1,10 @@
 #include "engine/input/InputScript.h"
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -24,8 +27,25 @@ bool ReadVec2(const nlohmann::json& j, const char* key, glm::vec2& out) {
     if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
         return false;
     }
-    out = glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    const double x = (*it)[0].get<double>();
+    const double y = (*it)[1].get<double>();
+    constexpr double limit = std::numeric_limits<float>::max();
+    if (std::fabs(x) > limit || std::fabs(y) > limit) {
+        return false; // past a float: the line is bad, not a position at infinity
+    }
+    out = glm::vec2(static_cast<float>(x), static_cast<float>(y));
     return true;
+}
+
+bool FitsInt(const nlohmann::json& j) {
+    if (j.is_number_unsigned()) {
+        return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+    }
+    if (!j.is_number_integer()) {
+        return false;
+    }
+    const int64_t v = j.get<int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
 
 std::string TextOf(const nlohmann::json& j, const char* key) {
@@ -103,7 +123,7 @@ std::string ParseEvent(const nlohmann::json& j, ScriptedInputEvent& e) {
         int id = 0;
         if (finger) {
             auto it = j.find("id");
-            if (it == j.end() || !it->is_number_integer()) {
+            if (it == j.end() || !FitsInt(*it)) {
                 return "id";
             }
             id = it->get<int>();
@@ -169,21 +189,37 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
     return script;
 }
 
-std::optional<InputScript> InputScript::LoadFile(const std::string& path) {
+std::optional<InputScript> InputScript::LoadFile(const std::string& path, std::string* why) {
+    const auto refuse = [&](const std::string& reason, const std::string& line) {
+        if (why) {
+            *why = reason;
+        }
+        Log::Error("Input script: " + line);
+        return std::nullopt;
+    };
     // A folder opens as an empty stream, which would play as an empty script.
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
-        Log::Error("Input script: '" + path + "' is a folder, not a script file");
-        return std::nullopt;
+        return refuse("takes a script file, and '" + path + "' is a folder", "'" + path + "' is a folder, not a script file");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Error("Input script: cannot read '" + path + "'");
-        return std::nullopt;
+        return refuse("cannot read '" + path + "'", "cannot read '" + path + "'");
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path);
+    // Read in pieces up to one byte past the cap: /dev/zero or a pipe never ends by itself.
+    std::string text;
+    char piece[64 * 1024];
+    while (text.size() <= kMaxFileBytes && in.read(piece, sizeof piece).gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (text.size() > kMaxFileBytes) {
+        return refuse(std::string("takes a script file of at most ") + kMaxFileText + ", and '" + path + "' is longer",
+                      "'" + path + "' is longer than " + kMaxFileText + "; not played");
+    }
+    if (in.bad()) {
+        return refuse("cannot read '" + path + "'", "cannot read '" + path + "'");
+    }
+    return Parse(text, path);
 }
 
 InputScriptPlayer::~InputScriptPlayer() {

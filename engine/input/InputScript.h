@@ -43,9 +43,14 @@ struct ScriptedInputEvent {
 
 class InputScript {
 public:
+    // Longer scripts are refused; a device or pipe is read no further than this.
+    static constexpr size_t kMaxFileBytes = size_t{16} << 20;
+    static constexpr const char* kMaxFileText = "16 MiB";
+
     static InputScript Parse(std::string_view text, std::string_view source = "input script");
-    // Empty (and one log line) when the file cannot be read.
-    static std::optional<InputScript> LoadFile(const std::string& path);
+    // Empty (and one log line) when the file cannot be read or is longer than kMaxFileBytes; why,
+    // when given, then says which, in the words of a refused option: "cannot read 'x'".
+    static std::optional<InputScript> LoadFile(const std::string& path, std::string* why = nullptr);
 
     std::vector<ScriptedInputEvent> events;
 };

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
+
+#include <sys/wait.h>
 
 #include "core/GameManager.h"
 #include "core/catalogue/ProductData.h"
@@ -53,6 +58,50 @@ TEST(ShippedContentTest, EveryFileLoadsAndEveryReferenceResolves) {
     const std::vector<std::string> errors = engine::CheckContent(SHOPFLOOR_CONTENT_DIR);
     for (const std::string& e : errors) {
         ADD_FAILURE() << e;
+    }
+}
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// A one-character slip in a content file (an exponent too many, a bracket pasted thousands of
+// times) ends the run with a line naming the file and the field and status 1, not an abort.
+TEST(BrokenContentTest, AnOutOfRangeNumberOrDeepNestingEndsTheRunWithStatusOneNamingTheField) {
+    const struct {
+        const char* name;
+        std::string scene;
+        const char* line;
+    } cases[] = {
+        {"overflow", R"({"scene": [{"name": "A", "position": [0, 1e400, 0]}]})",
+         "scenes/Start.json: field \"scene[0].position[1]\": number overflow parsing '1e400'"},
+        {"past-float", R"({"scene": [{"name": "A", "scale": [1, 1, 1e39]}]})",
+         "scenes/Start.json: object \"A\", field \"scale[2]\": number 1e+39 out of range"},
+        {"nesting", "{\"scene\": [{\"name\": \"A\"" + Repeat(", \"children\": [{\"name\": \"n\"", 30000) +
+                        Repeat("}]", 30000) + "}]}",
+         "scenes/Start.json: field \"scene[0].children[0].children[0]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shopfloor::testing::GameFolders folders(std::string("broken-content-") + c.name);
+        const std::filesystem::path content = folders.Root() / "content";
+        std::filesystem::create_directories(content / "scenes");
+        std::ofstream(content / "scenes" / "Start.json") << c.scene;
+        const std::filesystem::path out = folders.Root() / "run.log";
+        const std::string command = std::string("'") + SHOPFLOOR_EXECUTABLE + "' --frames 1 --content '" +
+                                    content.string() + "' --data-dir '" + (folders.Root() / "data").string() + "' > '" +
+                                    out.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << text.str();
+        EXPECT_NE(text.str().find(c.line), std::string::npos) << text.str();
+        EXPECT_NE(text.str().find("the scene 'Start' could not be loaded"), std::string::npos) << text.str();
     }
 }
 

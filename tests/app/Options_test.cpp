@@ -70,6 +70,10 @@ TEST(OptionsTest, RefusedValuesNameTheirOptionAndStopTheRunWithStatusTwo) {
     const fs::path folder = folders.Root() / "a-folder";
     fs::create_directories(folder);
     std::ofstream(file) << "not a folder";
+    // One byte past the script cap, sparse so it costs no disk.
+    const fs::path longScript = folders.Root() / "long.jsonl";
+    std::ofstream(longScript) << "\n";
+    fs::resize_file(longScript, (std::uintmax_t{16} << 20) + 1);
 
     const struct {
         std::vector<std::string> args;
@@ -107,6 +111,8 @@ TEST(OptionsTest, RefusedValuesNameTheirOptionAndStopTheRunWithStatusTwo) {
                                                         "'2026-01-01T09:00:00+24:00' (the zone offset is past +-23:59)"},
         {{"--data-dir", file.string()}, "--data-dir takes a folder, and '" + file.string() + "' is a file"},
         {{"--input", folder.string()}, "--input takes a script file, and '" + folder.string() + "' is a folder"},
+        {{"--input", longScript.string()},
+         "--input takes a script file of at most 16 MiB, and '" + longScript.string() + "' is longer"},
         {{"--frames", ""}, "--frames needs a value, not an empty one"},
         {{"--seconds", ""}, "--seconds needs a value"},
         {{"--step", ""}, "--step needs a value"},
@@ -130,6 +136,37 @@ TEST(OptionsTest, RefusedValuesNameTheirOptionAndStopTheRunWithStatusTwo) {
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_NE(run.output.find("shopfloor: " + c.message), std::string::npos) << run.output;
         EXPECT_NE(run.output.find("Usage: shopfloor"), std::string::npos) << run.output;
+    }
+}
+
+// A device or pipe has no size the parser could check: the reader stops at the cap and the run is
+// refused as a bad option is, instead of reading for ever.
+TEST(OptionsTest, AScriptIsReadNoFurtherThanItsCapAndALongerOrUnreadableOneStopsTheRunWithStatusTwo) {
+    shopfloor::testing::GameFolders folders("options");
+    fs::create_directories(folders.Root());
+    const fs::path full = folders.Root() / "full.jsonl";
+    std::ofstream(full, std::ios::binary) << std::string(std::size_t{16} << 20, '\n');
+    const fs::path missing = folders.Root() / "missing.jsonl";
+
+    const struct {
+        std::string script;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"/dev/zero", 2, "shopfloor: --input takes a script file of at most 16 MiB, and '/dev/zero' is longer"},
+        {missing.string(), 2, "shopfloor: --input cannot read '" + missing.string() + "'"},
+        // Exactly at the cap it is played, and the run goes on to the missing start scene.
+        {full.string(), 1, "the scene 'NoSuchScene' could not be loaded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string error;
+        EXPECT_TRUE(ParseOptions({"--input", c.script}, error)) << error;
+
+        const GameRun run = RunGame(folders.Root(), {"--input", c.script});
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("Usage: shopfloor") != std::string::npos, c.status == 2) << run.output;
     }
 }
 

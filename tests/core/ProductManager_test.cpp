@@ -1,10 +1,15 @@
 #include "tests/core/CatalogueFixture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/catalogue/GunProductData.h"
 #include "engine/content/Instantiate.h"
+#include "engine/content/Resources.h"
 #include "engine/content/Template.h"
 #include "services/outside/AnalyticsService.h"
 
@@ -47,6 +52,46 @@ TEST_F(ProductManagerTest, LookupKeepsTheFirstLicenceAndTheListTheLaterOne) {
     // By required level (later 1, first 3), ties in list order.
     const std::vector<ProductData*> sorted{&p7, &other7, &p7, &p3};
     EXPECT_EQ(manager->GetProductsSorted(), sorted);
+}
+
+// Saved shelves and orders name products by id, so a second file with an id already taken is a
+// content fault: the lookup keeps the first and says which two files collide.
+TEST_F(ProductManagerTest, TwoProductFilesWithOneIdAreRefusedWithALineNamingBothAndTheFirstIsKept) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("shopfloor-product-ids-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "catalogue" / "products");
+    const std::pair<const char*, int> files[] = {{"Butter", 10}, {"Candy", 10}, {"Beans", 11}};
+    for (const auto& [name, id] : files) {
+        std::ofstream(root / "catalogue" / "products" / (std::string(name) + ".json"))
+            << R"({"asset": "ProductData", "productId": )" << id
+            << R"(, "unitPrice": 1.5, "boxNumber": 10, "marketPrice": 2.5, "productNameLocalizationKey": "PRODUCT_)"
+            << name << "\"}";
+    }
+    engine::Resources::SetContentRoot(root);
+    auto* butter = engine::Resources::Load<ProductData>("catalogue/products/Butter.json");
+    auto* candy = engine::Resources::Load<ProductData>("catalogue/products/Candy.json");
+    auto* beans = engine::Resources::Load<ProductData>("catalogue/products/Beans.json");
+    ASSERT_TRUE(butter && candy && beans);
+
+    // Butter listed by both licences is one file, not two with one id.
+    ProductLicenseData& first = License(0, 0, {butter, candy});
+    ProductLicenseData& second = License(1, 0, {beans, butter});
+    engine::LogCapture log;
+    ProductManager* manager = Manager({&first, &second});
+    EXPECT_EQ(manager->GetProductData(10), butter);
+    EXPECT_EQ(manager->GetProductData(11), beans);
+    EXPECT_EQ(log.Count("ProductManager: catalogue/products/Candy.json has the product id 10 of "
+                        "catalogue/products/Butter.json; the first is kept and catalogue/products/Candy.json left out"),
+              1);
+    EXPECT_EQ(log.Count("has the product id"), 1);
+
+    // The shipped root again for the tests after; the products read here go with the scratch one.
+    manager->productMap.clear();
+    first.licensedProducts.clear();
+    second.licensedProducts.clear();
+    engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
+    fs::remove_all(root);
 }
 
 TEST_F(ProductManagerTest, ListsAreBuiltOnce) {

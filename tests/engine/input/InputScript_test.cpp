@@ -149,6 +149,8 @@ TEST(InputScriptTest, BadLinesAreSkippedAndSayWhatWasWrong) {
         {R"({"t": 0.5, "type": "focus", "value": true}, {})", "bad.jsonl:1: not JSON (column 43: syntax error while parsing value - unexpected ','; expected end of input)"},
         {R"({"t": 1e400, "type": "focus", "value": true})", "bad.jsonl:1: not JSON (number overflow parsing '1e400'); the line is skipped"},
         {R"({"t": "soon", "type": "focus", "value": true})", "bad.jsonl:1: bad t; the line is skipped"},
+        {R"({"t": 0.5, "type": "pointer", "action": "down", "pos": [1e39, 0]})", "bad.jsonl:1: bad pos; the line is skipped"},
+        {R"({"t": 0.5, "type": "finger", "id": 4294967297, "action": "down"})", "bad.jsonl:1: bad id; the line is skipped"},
         {R"([1, 2])", "bad.jsonl:1: bad the line; the line is skipped"},
     };
     for (const auto& c : cases) {
