@@ -66,6 +66,9 @@ namespace shopfloor {
 
 namespace {
 
+// The level the player sees is one above the saved one, held at the top of the int range.
+int ShownStoreLevel(int level) { return level < INT_MAX ? level + 1 : level; }
+
 const auto registration =
     engine::RegisterComponent<GameManager>("GameManager")
         .Field("_gameData", &GameManager::_gameData)
@@ -664,10 +667,18 @@ void GameManager::HandleStoreLevelIncrease() {
     const int experience = saver->GetExperience();
     const int next = threshold(level);
     const int prev = level == 0 ? 0 : threshold(level - 1);
-    const float fraction = static_cast<float>(experience - prev) / static_cast<float>(next - prev);
-    if (experience < next) {
+    // Saved values may sit at the ends of the int range: the span and the shown level are
+    // computed wide so that they cannot overflow, and past the last threshold that fits in an
+    // int the span closes and the bar stays full.
+    const int64_t span = int64_t{next} - prev;
+    const float fraction =
+        span <= 0 ? 1.0f
+                  : std::clamp(static_cast<float>(int64_t{experience} - prev) / static_cast<float>(span), 0.0f, 1.0f);
+    const int shown = ShownStoreLevel(level);
+    // The top level has no next one to reach.
+    if (experience < next || level == INT_MAX) {
         if (mainUIManager) {
-            mainUIManager->UpdateStoreLevel(level + 1, fraction);
+            mainUIManager->UpdateStoreLevel(shown, fraction);
         }
         return;
     }
@@ -675,7 +686,7 @@ void GameManager::HandleStoreLevelIncrease() {
     saver->IncreaseStoreLevel();
     StartCoroutine(ScheduledShowNewLevel(0.3f));
     if (mainUIManager) {
-        mainUIManager->UpdateStoreLevel(level + 1, fraction);
+        mainUIManager->UpdateStoreLevel(shown, fraction);
     }
     StoreLevelChanged.Raise();
 }
@@ -684,7 +695,7 @@ engine::Routine GameManager::ScheduledShowNewLevel(float time) {
     co_await engine::WaitForSeconds(time);
     DataSaver* saver = Saver("ScheduledShowNewLevel");
     if (saver && mainUIManager) {
-        mainUIManager->UpdateStoreLevel(saver->GetStoreLevel() + 1, 0.0f);
+        mainUIManager->UpdateStoreLevel(ShownStoreLevel(saver->GetStoreLevel()), 0.0f);
     }
 }
 

@@ -1,5 +1,9 @@
 #include "services/AdvertisingManager.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "core/save/DataSaver.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
@@ -58,8 +62,10 @@ void AdvertisingManager::InitAds() {
 void AdvertisingManager::SetNextChecks() {
     DataSaver* saver = DataSaver::Instance();
     const int checks = saver && saver->IsDataLoaded() ? saver->GetCheckouts() : 0;
-    const int n = interstitalEveryCheckouts;
-    nextChecks = n == 0 ? 0 : n * (checks / n + 1);
+    // Wide, as the saved count may sit at the top of the int range: the next multiple is then
+    // held at the top.
+    const int64_t n = interstitalEveryCheckouts;
+    nextChecks = n == 0 ? 0 : static_cast<int>(std::clamp<int64_t>(n * (checks / n + 1), INT_MIN, INT_MAX));
 }
 
 void AdvertisingManager::NimbetInited(bool success) {

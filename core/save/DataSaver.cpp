@@ -750,7 +750,8 @@ void DataSaver::IncreaseExperience(bool save) { IncreasePlayerInt(experienceFiel
 void DataSaver::IncreaseExperience(int value, bool save) { IncreasePlayerInt(experienceField, value, save); }
 
 void DataSaver::IncreaseDoneDesignsOrdersCount() {
-    const int next = GetDoneDesignsCount() + 1;
+    const int count = GetDoneDesignsCount();
+    const int next = count < std::numeric_limits<int32_t>::max() ? count + 1 : count;
     if (!data.Set(tableName, fieldName, doneDesignsCountField, int32_t{next})) {
         data.Add(tableName, fieldName, doneDesignsCountField, int32_t{next});
     }
@@ -762,7 +763,8 @@ void DataSaver::IncreaseOrders(int count, bool save) {
         ReportMissing(ordersTable, ordersTable, doneOrdersKey);
         return;
     }
-    *v += count;
+    *v = static_cast<int32_t>(std::clamp<int64_t>(int64_t{*v} + count, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
     if (save) {
         SaveData();
     }

@@ -1,7 +1,9 @@
 #include "tests/core/DataSaverFixture.h"
 
 #include <functional>
+#include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace shopfloor::testing {
@@ -125,6 +127,50 @@ TEST_F(DataSaverValues, CountersAndTheirSaveModes) {
         c.change(*saver);
         EXPECT_EQ(c.read(*saver), c.value);
         EXPECT_EQ(DataSaver::GetLastSaveIndex() != before, c.saves);
+    }
+}
+
+// Saved counters at the ends of the int range are held there: adding to them is no overflow
+// (the sanitizer build stops on one).
+TEST_F(DataSaverValues, CountersHoldAtTheEndsOfTheIntRange) {
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* key;
+        int32_t saved;
+        void (*change)(DataSaver&);
+        int (*read)(DataSaver&);
+        int value;
+    };
+    constexpr int32_t top = std::numeric_limits<int32_t>::max();
+    constexpr int32_t bottom = std::numeric_limits<int32_t>::min();
+    const Case cases[] = {
+        {"orders done at the top", "Orders", "DoneOrders", top, [](DataSaver& s) { s.IncreaseOrders(3); },
+         [](DataSaver& s) { return s.GetOrdersDone(); }, top},
+        {"orders done near the top", "Orders", "DoneOrders", top - 1, [](DataSaver& s) { s.IncreaseOrders(1); },
+         [](DataSaver& s) { return s.GetOrdersDone(); }, top},
+        {"orders done taken below the bottom", "Orders", "DoneOrders", bottom,
+         [](DataSaver& s) { s.IncreaseOrders(-1); }, [](DataSaver& s) { return s.GetOrdersDone(); }, bottom},
+        {"designs done at the top", "PlayerData", "DoneDesignsCount", top,
+         [](DataSaver& s) { s.IncreaseDoneDesignsOrdersCount(); }, [](DataSaver& s) { return s.GetDoneDesignsCount(); },
+         top},
+        {"checkouts at the top", "PlayerData", "Checkouts", top, [](DataSaver& s) { s.IncreaseCheckouts(); },
+         [](DataSaver& s) { return s.GetCheckouts(); }, top},
+        {"store level at the top", "PlayerData", "StoreLevel", top, [](DataSaver& s) { s.IncreaseStoreLevel(); },
+         [](DataSaver& s) { return s.GetStoreLevel(); }, top},
+        {"experience at the bottom taken lower", "PlayerData", "Experience", bottom,
+         [](DataSaver& s) { s.IncreaseExperience(-1, false); }, [](DataSaver& s) { return s.GetExperience(); },
+         bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = c.table;
+        const std::string field = table == "Orders" ? "Orders" : "Player";
+        if (!saver->data.Set(table, field, c.key, c.saved)) {
+            saver->data.Add(table, field, c.key, c.saved);
+        }
+        c.change(*saver);
+        EXPECT_EQ(c.read(*saver), c.value);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,46 @@ TEST_F(GameProgressTest, ALevelUpShowsTheFullBarThenTheNewLevelEmpty) {
     world->StepSeconds(0.2, kStep);
     EXPECT_EQ(Label(), "3");
     EXPECT_FLOAT_EQ(Fill(), 0.0f);
+}
+
+struct ExtremeLevelCase {
+    const char* name;
+    int level;
+    int experience;
+    int levelAfter;
+    const char* label;
+    float fill;
+    int changes;
+    const char* labelLater;
+};
+
+// Saved values at the ends of the int range, checked by the start and once more: the check
+// neither overflows (the sanitizer build stops on it) nor shows a bar outside empty..full, and
+// the top level does not level up again.
+TEST_F(GameProgressTest, ExtremeSavedLevelsAndExperienceHoldTheirBounds) {
+    const ExtremeLevelCase cases[] = {
+        {"top level, no experience", INT_MAX, 0, INT_MAX, "2147483647", 1.0f, 0, "2147483647"},
+        {"top level, top experience", INT_MAX, INT_MAX, INT_MAX, "2147483647", 1.0f, 0, "2147483647"},
+        {"top level, lowest experience", INT_MAX, INT_MIN, INT_MAX, "2147483647", 1.0f, 0, "2147483647"},
+        {"one below the top reaches it once", INT_MAX - 1, INT_MAX, INT_MAX, "2147483647", 1.0f, 1, "2147483647"},
+        {"first level, lowest experience", 0, INT_MIN, 0, "1", 0.0f, 0, "1"},
+        {"lowest level reads as the first", INT_MIN, 4, INT_MIN, "1", 0.4f, 0, "1"},
+        {"top experience goes one level a check", 5, INT_MAX, 7, "7", 1.0f, 2, "8"},
+    };
+    for (const ExtremeLevelCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int changes = 0;
+        const auto token = GameManager::StoreLevelChanged.Add([&] { ++changes; });
+        Start(c.level, c.experience);
+        manager->HandleStoreLevelIncrease();
+        GameManager::StoreLevelChanged.Remove(token);
+        EXPECT_EQ(saver->GetStoreLevel(), c.levelAfter);
+        EXPECT_EQ(Label(), c.label);
+        EXPECT_FLOAT_EQ(Fill(), c.fill);
+        EXPECT_EQ(changes, c.changes);
+        world->StepSeconds(0.4, kStep);
+        EXPECT_EQ(Label(), c.labelLater);
+    }
 }
 
 int InterstitialShows() {

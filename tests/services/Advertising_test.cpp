@@ -1,5 +1,8 @@
 #include "tests/services/GameWorldFixture.h"
 
+#include <climits>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "services/AdvertisingManager.h"
@@ -63,6 +66,34 @@ TEST_F(AdvertisingTest, InterstitialsWaitForTheNextMultipleOfCheckoutsAndTheTime
     world->StepSeconds(61.0, 0.25f);
     EXPECT_TRUE(ads->TryShowInterstitial(40));
     EXPECT_EQ(ads->nextChecks, 50);
+}
+
+// A saved count near the top of the int range: the next multiple is computed without overflow
+// (the sanitizer build stops on it) and held at the top where it does not fit.
+TEST_F(AdvertisingTest, TheNextInterstitialOfAnExtremeSavedCountStaysInRange) {
+    struct Case {
+        int checkouts;
+        int every;
+        int next;
+    };
+    const Case cases[] = {
+        {INT_MAX, 10, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX - 7, 10, INT_MAX},
+        {INT_MAX - 8, 10, INT_MAX - 7},
+        {INT_MIN, 10, INT_MIN + 18},
+        {INT_MIN, -1, INT_MIN},
+    };
+    LoadSavedGame();
+    StartAds();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.checkouts) + " checkouts, every " + std::to_string(c.every));
+        ads->interstitalEveryCheckouts = c.every;
+        SetSaved("Checkouts", c.checkouts);
+        saver->SaveData();
+        saver->LoadData(false);
+        EXPECT_EQ(ads->nextChecks, c.next);
+    }
 }
 
 TEST_F(AdvertisingTest, AWatchedVideoPostponesTheNextInterstitialByAFullDelay) {
