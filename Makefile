@@ -2,11 +2,13 @@
 # `make test` builds and runs every test. Both install missing Debian packages first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 FRAMES ?= 600
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test asan-test bench clean
+.PHONY: deps configure build run test asan-test fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -32,8 +34,23 @@ asan-test: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The save readers under libFuzzer (clang), each for FUZZ_SECONDS over seeds written from valid
+# saves; a reader that lets through what it must refuse, or crashes, stops the run.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSHOPFLOOR_FUZZ=ON \
+		-DSHOPFLOOR_TESTS=OFF -DSHOPFLOOR_BENCH=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	rm -rf $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/fuzz/shopfloor_fuzz_seeds $(FUZZ_BUILD)/corpus
+	@set -e; for t in slot_reader json_import game_save; do \
+		echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+			$(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -seed=1 -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/fuzz_$$t- $(FUZZ_BUILD)/corpus/$$t; \
+	done
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -54,8 +54,9 @@ GameObject* CloneTree(const GameObject& original, Transform* parent, CloneMap& m
         }
         const TypeInfo* type = TypeRegistry::TypeOf(*c);
         if (!type || !type->CanCreate()) {
+            const Component& component = *c;
             Log::Warning("Instantiate: a component of \"" + original.name + "\" is of an unregistered type (" +
-                         typeid(*c).name() + "); the copy leaves it out");
+                         typeid(component).name() + "); the copy leaves it out");
             continue;
         }
         Component* added = copy->AddComponent(type->CreateComponent());

@@ -2,7 +2,9 @@
 
 // Only the header reader is used; static keeps it from clashing with other users of stb_image.
 // stb's PNG reader trips GCC's flow analysis once inlined here; the reader is sound.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG

@@ -70,8 +70,8 @@ void Refresh(Store& s) {
 
 void Write(const Store& s) {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : s.values) {
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : s.values) {
+        std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
     }
     // Queued in the order of the changes, so the file on the disk always follows the latest one
     // and never lands ahead of a save queued before it.

@@ -221,7 +221,7 @@ bool Animation::Enqueue(std::string_view name, float fadeLength, QueueMode mode,
     }
     Queued q{std::string(name), fadeLength, mode, crossFade};
     if (mode == QueueMode::PlayNow) {
-        Start(q);
+        StartQueued(q);
     } else {
         queue_.push_back(std::move(q));
     }
@@ -248,7 +248,7 @@ bool Animation::Ready(const Queued& q) const {
     return true;
 }
 
-void Animation::Start(const Queued& q) {
+void Animation::StartQueued(const Queued& q) {
     std::vector<Queued> rest;
     rest.swap(queue_);
     if (q.crossFade) {
@@ -330,7 +330,7 @@ void Animation::Tick(float dt) {
     while (!queue_.empty() && Ready(queue_.front())) {
         Queued q = queue_.front();
         queue_.erase(queue_.begin());
-        Start(q);
+        StartQueued(q);
     }
 }
 

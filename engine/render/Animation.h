@@ -126,7 +126,7 @@ private:
     };
     bool Enqueue(std::string_view name, float fadeLength, QueueMode mode, bool crossFade);
     bool Ready(const Queued& q) const;
-    void Start(const Queued& q);
+    void StartQueued(const Queued& q);
     void StopState(AnimationState& s);
     Transform* Target(const std::string& path);
 

@@ -35,8 +35,9 @@ public:
     bool Remove(std::string_view name);
 
     const std::vector<Field>& Fields() const { return fields_; }
-    size_t Size() const { return fields_.size(); }
-    void Reserve(size_t count) { fields_.reserve(count); }
+    // Defined below, once Field is complete.
+    size_t Size() const;
+    void Reserve(size_t count);
 
     friend bool operator==(const SaveRecord& a, const SaveRecord& b);
 
@@ -91,5 +92,8 @@ struct SaveRecord::Field {
 
     friend bool operator==(const Field& a, const Field& b) = default;
 };
+
+inline size_t SaveRecord::Size() const { return fields_.size(); }
+inline void SaveRecord::Reserve(size_t count) { fields_.reserve(count); }
 
 } // namespace engine

@@ -94,12 +94,14 @@ RectTransform* RectTransform::parentRect() const {
 RectTransform* RectTransform::Find(const GameObject* go) {
     const auto& components = go->Components();
     for (const auto& c : components) {
-        if (&typeid(*c) == &typeid(RectTransform) && !c->IsDestroying()) {
+        const Component& component = *c;
+        if (&typeid(component) == &typeid(RectTransform) && !c->IsDestroying()) {
             return static_cast<RectTransform*>(c.get());
         }
     }
     for (const auto& c : components) {
-        if (typeid(*c) == typeid(RectTransform) && !c->IsDestroying()) {
+        const Component& component = *c;
+        if (typeid(component) == typeid(RectTransform) && !c->IsDestroying()) {
             return static_cast<RectTransform*>(c.get());
         }
     }

@@ -76,8 +76,11 @@ public:
         // Widgets get theirs right after their transform; the type is final, so comparing the
         // type record's address tells without a cast.
         const auto& c = go->Components();
-        if (c.size() > 1 && &typeid(*c[1]) == &typeid(RectTransform) && !c[1]->IsDestroying()) {
-            return static_cast<RectTransform*>(c[1].get());
+        if (c.size() > 1) {
+            const Component& second = *c[1];
+            if (&typeid(second) == &typeid(RectTransform) && !second.IsDestroying()) {
+                return static_cast<RectTransform*>(c[1].get());
+            }
         }
         return Find(go);
     }

@@ -138,9 +138,9 @@ TEST_F(MessageScreenTest, HintsAndErrorsTakeTheirColoursAndTheSecondLine) {
     screen->ShowInteractionPossible("Open", "Hold to move", false);
     screen->ShowError("Too far", false, 0.0f);
     EXPECT_FALSE(SecondShown()) << "an error hides the second line";
-    EXPECT_EQ(screen->ActionName->color, engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(screen->ActionName->color, (engine::Color{1.0f, 0.0f, 0.0f, 1.0f}));
     screen->ShowInteractionPossible("Open", "", false);
-    EXPECT_EQ(screen->ActionName->color, engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(screen->ActionName->color, (engine::Color{1.0f, 1.0f, 1.0f, 1.0f}));
 }
 
 TEST_F(MessageScreenTest, TheLeftFlagMovesOnlyTheMainLine) {

@@ -94,8 +94,8 @@ TEST(AuthoredPropertiesErrorsTest, ABadValueNamesTheFileTheComponentAndTheProper
         "component \"TestLamp\", field \"lights[1]\": unknown layer name \"Nowhere\"",
         "component \"TestLamp\", field \"hinge.angle\": expected a number, got a string",
         // Properties are listed with the fields, inherited ones first.
-        "component \"TestSpotLamp\", field \"brightnes\": unknown field of TestSpotLamp (its fields: brightness, "
-        "label, switch, hinge, pattern, lights, angle)",
+        ("component \"TestSpotLamp\", field \"brightnes\": unknown field of TestSpotLamp (its fields: brightness, "
+         "label, switch, hinge, pattern, lights, angle)"),
     };
     for (const char* fragment : expected) {
         EXPECT_TRUE(log.Contains(fragment)) << fragment << " in " << testing::PrintToString(log.Texts());

@@ -27,9 +27,9 @@ std::vector<RunView> View(const std::vector<TextRun>& runs) {
 }
 
 const Color kWhite = Colors::white;
-const Color kYellow(1, 1, 0);
-const Color kGreen(0, 1, 0);
-const Color kPrizeGreen(0x12 / 255.0f, 0x9A / 255.0f, 0x04 / 255.0f);
+const Color kYellow{1, 1, 0};
+const Color kGreen{0, 1, 0};
+const Color kPrizeGreen{0x12 / 255.0f, 0x9A / 255.0f, 0x04 / 255.0f};
 
 TEST(RichTextTest, TagsBecomeRuns) {
     struct Case {
@@ -49,7 +49,7 @@ TEST(RichTextTest, TagsBecomeRuns) {
         {"<size=20>a<size=+5>b</size>c</size>d",
          {{"a", -1, kWhite, 20}, {"b", -1, kWhite, 25}, {"c", -1, kWhite, 20}, {"d", -1, kWhite, 40}}},
         {"<color=#00B000FF>x</color><color=#AB806B80>y",
-         {{"x", -1, Color(0, 0xB0 / 255.0f, 0, 1), 40}, {"y", -1, Color(0xAB / 255.0f, 0x80 / 255.0f, 0x6B / 255.0f, 0x80 / 255.0f), 40}}},
+         {{"x", -1, Color{0, 0xB0 / 255.0f, 0, 1}, 40}, {"y", -1, Color{0xAB / 255.0f, 0x80 / 255.0f, 0x6B / 255.0f, 0x80 / 255.0f}, 40}}},
         {"a < b and <unknown> <color=nope>tags", {{"a < b and <unknown> <color=nope>tags", -1, kWhite, 40}}},
         {"</color>unopened", {{"unopened", -1, kWhite, 40}}},
         {"<b></b>", {}},
@@ -157,7 +157,7 @@ TEST(RichTextTest, TextElementKeepsTagsAndUpperCasesOnlyTheText) {
     label->upperCase = true;
     EXPECT_EQ(label->text, "<color=red>day_1</color> <sprite=1>");
     EXPECT_EQ(label->GetParsedText(), "DAY_1 ");
-    EXPECT_EQ(View(label->Runs()), (std::vector<RunView>{{"DAY_1", -1, Color(1, 0, 0), 50}, {" ", -1, kYellow, 50},
+    EXPECT_EQ(View(label->Runs()), (std::vector<RunView>{{"DAY_1", -1, Color{1, 0, 0}, 50}, {" ", -1, kYellow, 50},
                                                           {"", 1, kYellow, 50}}));
     label->richText = false;
     EXPECT_EQ(label->GetParsedText(), "<COLOR=RED>DAY_1</COLOR> <SPRITE=1>");
