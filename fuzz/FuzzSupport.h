@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/save/SaveDatabase.h"
+#include "tests/support/SaveMutations.h"
 
 namespace shopfloor::fuzz {
 
@@ -24,17 +25,7 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// The slot files' checksum: CRC-32, reflected.
-inline uint32_t Crc32(std::string_view data) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char b : data) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k) {
-            crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-        }
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
+using shopfloor::testing::Crc32;
 
 // A slot file: 8 bytes of magic and version, the payload's length and checksum (little-endian),
 // then the payload. True when the length and checksum are those of the payload that follows.
