@@ -31,6 +31,54 @@ public:
             obj->CanInteract = true;
         };
     }
+    // What the hands-emptying cases carry: a chair (furniture) or a box, in front of the player.
+    GrabbedObject* CarriedPiece(bool furniture) {
+        if (furniture) {
+            return Carryable<ProbeFurniture>("Chair", {0, 0.2f, 2});
+        }
+        return Carryable("Box", {0, 0.2f, 2});
+    }
+    // The roads that empty the hands.
+    enum class Way {
+        Throw,
+        PlaceFurniture,
+        LeaveGrabbed,
+        ResetGrabbed,
+        ClearGrabbed,
+        FurnitureBoxOpened,
+        Destroyed,
+        ComponentDestroyed,
+        DestroyedThenReset,
+    };
+    // Empties the hands by one of the roads that take no frame (not the destroying ones).
+    void EmptyHandsBy(Way way, GrabbedObject* obj, ProbeBox* box) {
+        switch (way) {
+        case Way::Throw: interaction->PerformAction(ActionType::THROW); break;
+        case Way::PlaceFurniture: interaction->PerformAction(ActionType::PLACE); break;
+        case Way::LeaveGrabbed: interaction->LeaveGrabbed(obj); break;
+        case Way::ResetGrabbed: interaction->ResetGrabbed(); break;
+        case Way::ClearGrabbed: interaction->ClearGrabbed(); break;
+        case Way::FurnitureBoxOpened:
+            // The box gives way to what it held, as a furniture box does when opened.
+            box->onOpen = [this, box] {
+                interaction->ResetGrabbed();
+                box->ThrowAway(glm::vec3(0.0f));
+                box->transform()->SetParent(nullptr, true);
+            };
+            interaction->PerformAction(ActionType::OPEN);
+            break;
+        default: ADD_FAILURE() << "a destroying road takes frames: the test runs it"; break;
+        }
+    }
+    void TakeIntoHands(GrabbedObject* obj, bool furniture) {
+        if (furniture) {
+            // Furniture starting to move takes itself into the hands without the default handling.
+            interaction->GrabObject(obj, false, false);
+            obj->HandleCollider(false);
+        } else {
+            obj->Grab(true);
+        }
+    }
 };
 
 TEST_F(GrabCarryThrowTest, ATappedBoxIsCarriedThrownWithRealPhysicsLandsAndCanBeAimedAgain) {
@@ -169,7 +217,6 @@ TEST_F(GrabCarryThrowTest, WithTheLayerChangeOffAThrowLeavesThePartsAndPutsTheRo
 }
 
 TEST_F(GrabCarryThrowTest, EveryWayOfEmptyingTheHandsGivesTheCarriedLayersBackSoThePieceStaysAimable) {
-    enum class Way { Throw, PlaceFurniture, ResetGrabbed, ClearGrabbed, LeaveGrabbed, FurnitureBoxOpened };
     struct Case {
         const char* name;
         Way way;
@@ -191,38 +238,14 @@ TEST_F(GrabCarryThrowTest, EveryWayOfEmptyingTheHandsGivesTheCarriedLayersBackSo
         ProbeBox* box = nullptr;
         Build([&] {
             FurnitureHooks();
-            if (c.furniture) {
-                obj = Carryable<ProbeFurniture>("Chair", {0, 0.2f, 2});
-            } else {
-                obj = box = Carryable("Box", {0, 0.2f, 2});
-            }
+            obj = CarriedPiece(c.furniture);
+            box = dynamic_cast<ProbeBox*>(obj);
         });
         Frames(1);
-        if (c.furniture) {
-            // Furniture starting to move takes itself into the hands without the default handling.
-            interaction->GrabObject(obj, false, false);
-            obj->HandleCollider(false);
-        } else {
-            obj->Grab(true);
-        }
+        TakeIntoHands(obj, c.furniture);
         ASSERT_EQ(obj->gameObject()->layer, Tool());
         ASSERT_EQ(Model(obj)->layer, Tool());
-        switch (c.way) {
-        case Way::Throw: interaction->PerformAction(ActionType::THROW); break;
-        case Way::PlaceFurniture: interaction->PerformAction(ActionType::PLACE); break;
-        case Way::ResetGrabbed: interaction->ResetGrabbed(); break;
-        case Way::ClearGrabbed: interaction->ClearGrabbed(); break;
-        case Way::LeaveGrabbed: interaction->LeaveGrabbed(obj); break;
-        case Way::FurnitureBoxOpened:
-            // The box gives way to what it held, as a furniture box does when opened.
-            box->onOpen = [&] {
-                interaction->ResetGrabbed();
-                box->ThrowAway(glm::vec3(0.0f));
-                box->transform()->SetParent(nullptr, true);
-            };
-            interaction->PerformAction(ActionType::OPEN);
-            break;
-        }
+        EmptyHandsBy(c.way, obj, box);
         EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
         EXPECT_EQ(obj->gameObject()->layer, InteractionSystem::InteractionLayer);
         EXPECT_EQ(Model(obj)->layer, 0);
@@ -243,17 +266,6 @@ TEST_F(GrabCarryThrowTest, EveryWayOfEmptyingTheHandsGivesTheCarriedLayersBackSo
 }
 
 TEST_F(GrabCarryThrowTest, TheHandsEmptiedEventComesOnceForEveryRoadThatEmptiesThem) {
-    enum class Way {
-        Throw,
-        PlaceFurniture,
-        LeaveGrabbed,
-        ResetGrabbed,
-        ClearGrabbed,
-        FurnitureBoxOpened,
-        Destroyed,
-        ComponentDestroyed,
-        DestroyedThenReset,
-    };
     struct Case {
         const char* name;
         Way way;
@@ -280,11 +292,8 @@ TEST_F(GrabCarryThrowTest, TheHandsEmptiedEventComesOnceForEveryRoadThatEmptiesT
         ProbeBox* spare = nullptr;
         Build([&] {
             FurnitureHooks();
-            if (c.furniture) {
-                obj = Carryable<ProbeFurniture>("Chair", {0, 0.2f, 2});
-            } else {
-                obj = box = Carryable("Box", {0, 0.2f, 2});
-            }
+            obj = CarriedPiece(c.furniture);
+            box = dynamic_cast<ProbeBox*>(obj);
             spare = Carryable("Spare", {2, 0.2f, 2});
         });
         int emptied = 0;
@@ -295,28 +304,11 @@ TEST_F(GrabCarryThrowTest, TheHandsEmptiedEventComesOnceForEveryRoadThatEmptiesT
             emptyWhenRaised = emptyWhenRaised && interaction->GetGrabbedObject() == nullptr;
         });
         Frames(1);
-        if (c.furniture) {
-            interaction->GrabObject(obj, false, false);
-            obj->HandleCollider(false);
-        } else {
-            obj->Grab(true);
-        }
+        TakeIntoHands(obj, c.furniture);
         Frames(1);
         ASSERT_EQ(emptied, 0) << "taking an object in empties nothing";
         bool gone = false;
         switch (c.way) {
-        case Way::Throw: interaction->PerformAction(ActionType::THROW); break;
-        case Way::PlaceFurniture: interaction->PerformAction(ActionType::PLACE); break;
-        case Way::LeaveGrabbed: interaction->LeaveGrabbed(obj); break;
-        case Way::ResetGrabbed: interaction->ResetGrabbed(); break;
-        case Way::ClearGrabbed: interaction->ClearGrabbed(); break;
-        case Way::FurnitureBoxOpened:
-            box->onOpen = [&] {
-                interaction->ResetGrabbed();
-                box->ThrowAway(glm::vec3(0.0f));
-            };
-            interaction->PerformAction(ActionType::OPEN);
-            break;
         case Way::Destroyed:
             engine::Destroy(obj->gameObject());
             gone = true;
@@ -335,6 +327,7 @@ TEST_F(GrabCarryThrowTest, TheHandsEmptiedEventComesOnceForEveryRoadThatEmptiesT
             gone = true;
             Frames(1);
             break;
+        default: EmptyHandsBy(c.way, obj, box); break;
         }
         EXPECT_EQ(emptied, 1);
         EXPECT_TRUE(emptyWhenRaised) << "subscribers find the hands empty";
@@ -395,11 +388,7 @@ TEST_F(GrabCarryThrowTest, WhatKeepsTheHandsFullRaisesNoHandsEmptiedEvent) {
         ProbeBox* other = nullptr;
         Build([&] {
             FurnitureHooks();
-            if (c.furniture) {
-                obj = Carryable<ProbeFurniture>("Chair", {0, 0.2f, 2});
-            } else {
-                obj = Carryable("Box", {0, 0.2f, 2});
-            }
+            obj = CarriedPiece(c.furniture);
             other = Carryable("Other", {2, 0.2f, 2});
             // A hotel room around the piece, for the refused placing.
             Solid("RoomVolume", {0, 1.5f, 2}, {4, 3, 4}, 22)->GetComponent<engine::BoxCollider>()->isTrigger = true;
@@ -407,12 +396,7 @@ TEST_F(GrabCarryThrowTest, WhatKeepsTheHandsFullRaisesNoHandsEmptiedEvent) {
         int emptied = 0;
         const auto token = interaction->OnHandsEmptied.Add([&] { ++emptied; });
         Frames(1);
-        if (c.furniture) {
-            interaction->GrabObject(obj, false, false);
-            obj->HandleCollider(false);
-        } else {
-            obj->Grab(true);
-        }
+        TakeIntoHands(obj, c.furniture);
         c.act(*this, obj, other);
         Frames(2);
         EXPECT_NE(interaction->GetGrabbedObject(), nullptr);
