@@ -173,6 +173,28 @@ public:
         return furnitureManager->SpawnedFurniture.Get();
     }
 
+    // A potted plant of 20 dollars, its box in the hands, unpacked and placed where it came out;
+    // null when the box gave no piece.
+    Furniture* PlacedPlantFromItsBox() {
+        FurnitureData* item = NewItem(20, 10, decorationItems);
+        Prefab(item, "Plant", PieceJson("Plant", "DecorationFurniture"));
+        Run();
+        HeldBox(item);
+        Furniture* piece = Unpack();
+        if (piece) {
+            interaction->PerformAction(ActionType::PLACE);
+            Frames(1);
+        }
+        return piece;
+    }
+    // Picks the placed piece up and packs it into its box, which stays in the hands.
+    void PackAgain(Furniture* piece) {
+        piece->StartMoving(false);
+        Frames(1);
+        interaction->PerformAction(ActionType::PACK);
+        Frames(1);
+    }
+
     std::vector<FurnitureData*> furnitureItems;
     std::vector<FurnitureData*> decorationItems;
     std::vector<std::unique_ptr<ProductData>> productItems;
@@ -399,22 +421,13 @@ TEST_F(FurnitureManagerTest, AnUnpackedPieceJumpsOutGrowsAndStartsMovingAfterThe
 // Unpack, place, pick up, pack, unpack and place again: the save holds one piece and no box, and
 // the next run shows just that.
 TEST_F(FurnitureManagerTest, PackingAndPlacingAgainLeavesOnePieceAndNoBoxAcrossARestart) {
-    FurnitureData* item = NewItem(20, 10, decorationItems);
-    Prefab(item, "Plant", PieceJson("Plant", "DecorationFurniture"));
-    Run();
-    HeldBox(item);
-    Furniture* piece = Unpack();
+    Furniture* piece = PlacedPlantFromItsBox();
     ASSERT_NE(piece, nullptr);
-    interaction->PerformAction(ActionType::PLACE);
-    Frames(1);
     EXPECT_EQ(saver->DecorationsToLoad().size(), 1u);
     EXPECT_TRUE(saver->LoadCardboxes().empty()) << "the emptied box left the save";
     EXPECT_EQ(Live<CardboxFurniture>().size(), 0u);
 
-    piece->StartMoving(false);
-    Frames(1);
-    interaction->PerformAction(ActionType::PACK);
-    Frames(1);
+    PackAgain(piece);
     EXPECT_EQ(Live<DecorationFurniture>().size(), 0u);
     EXPECT_TRUE(saver->DecorationsToLoad().empty()) << "the packed piece left the save";
     ASSERT_EQ(saver->LoadCardboxes().size(), 1u) << "its box is saved in its place";
@@ -520,18 +533,9 @@ class PackedBoxForgotten : public FurnitureManagerTest, public ::testing::WithPa
 
 // No frame is waited for: the box is forgotten as the hands empty, by whatever road.
 TEST_P(PackedBoxForgotten, AsTheHandsEmpty) {
-    FurnitureData* item = NewItem(20, 10, decorationItems);
-    Prefab(item, "Plant", PieceJson("Plant", "DecorationFurniture"));
-    Run();
-    HeldBox(item);
-    Furniture* piece = Unpack();
+    Furniture* piece = PlacedPlantFromItsBox();
     ASSERT_NE(piece, nullptr);
-    interaction->PerformAction(ActionType::PLACE);
-    Frames(1);
-    piece->StartMoving(false);
-    Frames(1);
-    interaction->PerformAction(ActionType::PACK);
-    Frames(1);
+    PackAgain(piece);
     auto* packed = dynamic_cast<CardboxFurniture*>(interaction->GetGrabbedObject());
     ASSERT_NE(packed, nullptr);
     ASSERT_EQ(furnitureManager->currentCardbox.Get(), packed->gameObject()) << "kept through the packing";
