@@ -603,9 +603,9 @@ void GameManager::IncreasePremium(int num) {
     }
 }
 
-void GameManager::DecreasePremium(int num) {
+void GameManager::DecreasePremium(int num, bool save) {
     if (DataSaver* saver = Saver("DecreasePremium")) {
-        saver->DecreasePremium(num);
+        saver->DecreasePremium(num, save);
         UpdatePremium();
     }
 }

@@ -126,7 +126,8 @@ public:
     void DecreaseDollars(float val, bool save = true);
     bool HasEnoughDollars(float dollars);
     void IncreasePremium(int num);
-    void DecreasePremium(int num);
+    // Without save the change rides along with the next save.
+    void DecreasePremium(int num, bool save = true);
     bool HasEnoughPremium(int prem);
     void UpdateDollars();
     void UpdatePremium();

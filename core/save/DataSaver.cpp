@@ -790,10 +790,12 @@ void DataSaver::IncreasePremium(int add) {
     SaveData();
 }
 
-void DataSaver::DecreasePremium(int amount) {
+void DataSaver::DecreasePremium(int amount, bool save) {
     const int64_t left = int64_t{GetPremium()} - amount;
     SetPlayer(premiumField, static_cast<int32_t>(std::clamp<int64_t>(left, 0, std::numeric_limits<int32_t>::max())));
-    SaveData();
+    if (save) {
+        SaveData();
+    }
 }
 
 bool DataSaver::HasEnoughMoney(float amount) { return amount <= GetDollars(); }

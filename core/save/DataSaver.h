@@ -215,7 +215,7 @@ public:
     void IncreaseDollars(float add);
     void DecreaseDollars(float amount, bool save = true);
     void IncreasePremium(int add);
-    void DecreasePremium(int amount);
+    void DecreasePremium(int amount, bool save = true);
     bool HasEnoughMoney(float amount);
 
     void SetShopOpen(bool open);
