@@ -33,12 +33,15 @@
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/clients/ClientManager.h"
 #include "people/orders/OrdersManager.h"
+#include "people/services/StoreServicesManager.h"
+#include "people/workers/WorkerManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/NimbetAdsManager.h"
 #include "store/InteractionSystem.h"
 #include "store/computer/ShopScreen.h"
+#include "store/layout/Checkout.h"
 #include "store/layout/Environment.h"
 #include "store/layout/Store.h"
 #include "tutorial/QuestsManager.h"
@@ -49,11 +52,7 @@
 // word or two; this list says what goes there.
 // - The computer's designer list views: step 8 InitPaintsColors(DesignerJobManager.AllPaintColors),
 //   9 InitFloorTextures(DesignerJobManager.AllFloorTextures), 10 InitFurnitureList(
-//   FurnitureManager.AllDecorationData); its services view: step 20 InitServices(the services
-//   visible in the list).
-// - WorkerManager: Init() at step 16; in OnCheckoutCompleted the store's first checkout staffed by
-//   a hired worker keeps the player's action buttons off (until then no checkout is staffed).
-// - StoreServicesManager: Init() at step 19.
+//   FurnitureManager.AllDecorationData).
 // - AutoCleanRoomScreen: OnAdCompleted() for the AUTO_CLEAN_ROOM reward.
 
 namespace engine {
@@ -129,6 +128,17 @@ Store* EnvironmentStore(const char* operation) {
     return store;
 }
 
+// A cashier runs the store's first counter: the player's action buttons stay off after its sales.
+bool FirstCheckoutStaffedByWorker() {
+    Environment* env = Environment::Instance();
+    Store* store = env ? env->Store.Get() : nullptr;
+    if (!store) {
+        return false;
+    }
+    const auto& checkouts = store->GetCheckouts();
+    return !checkouts.empty() && checkouts[0] && checkouts[0]->IsOccupiedByWorker();
+}
+
 // World-build steps 2 to 7: the computer's catalogue grids, each from its own list.
 void FillShopScreen(MainUIManager* ui, int step) {
     ShopScreen* screen = ui ? ui->ShopScreen.Get() : nullptr;
@@ -175,6 +185,24 @@ void FillShopScreen(MainUIManager* ui, int step) {
         break;
     default: break;
     }
+}
+
+// World-build step 20: the computer's services page, from the services shown in the list.
+void FillServicesList(MainUIManager* ui) {
+    ShopScreen* screen = ui ? ui->ShopScreen.Get() : nullptr;
+    StoreServicesManager* services = StoreServicesManager::Instance();
+    if (!screen || !services) {
+        engine::Log::Warning(std::string("GameManager: no ") + (screen ? "StoreServicesManager" : "ShopScreen") +
+                             "; the computer's services page stays empty");
+        return;
+    }
+    std::vector<StoreService*> visible;
+    for (StoreService* service : services->Services) {
+        if (service && service->VisibleInServicesList) {
+            visible.push_back(service);
+        }
+    }
+    screen->InitServices(visible);
 }
 
 } // namespace
@@ -411,7 +439,12 @@ void GameManager::RunInitStep(int step) {
             engine::Log::Warning("GameManager: no OrdersManager; no order is delivered");
         }
         break;
-    case 16: // Seam: WorkerManager.
+    case 16:
+        if (WorkerManager* workers = WorkerManager::Instance()) {
+            workers->Init();
+        } else {
+            engine::Log::Warning("GameManager: no WorkerManager; no worker comes to the store");
+        }
         break;
     case 17:
         if (tutorial::QuestsManager* quests = tutorial::QuestsManager::Instance()) {
@@ -423,9 +456,16 @@ void GameManager::RunInitStep(int step) {
     case 18:
         UpdateTimePassed();
         break;
-    case 19: // Seam: StoreServicesManager.
+    case 19:
+        // After the workers' step: restarting a hire spawns through the worker manager.
+        if (StoreServicesManager* services = StoreServicesManager::Instance()) {
+            services->Init();
+        } else {
+            engine::Log::Error("GameManager: no StoreServicesManager to start the services");
+        }
         break;
-    case 20: // Seam: ShopScreen.
+    case 20:
+        FillServicesList(mainUIManager.Get());
         break;
     case 21:
         if (Store* store = EnvironmentStore("InitData")) {
@@ -731,8 +771,7 @@ void GameManager::OnCheckoutCompleted(float rawIncome, float income, int product
     saver->IncreaseCheckouts();
     saver->IncreaseExperience(true);
     HideMessage();
-    // Seam: WorkerManager.
-    if (mainUIManager) {
+    if (mainUIManager && !FirstCheckoutStaffedByWorker()) {
         mainUIManager->ShowAvailableActions(actions);
     }
     HandleStoreLevelIncrease();

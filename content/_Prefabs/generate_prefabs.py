@@ -376,6 +376,12 @@ def cardbox(name, size, box_type, spots_count, extra_fields):
     return obj(name, layer=INTERACTABLE, comps=comps, children=children)
 
 
+def vehicle_cardbox():
+    """Two vehicles side by side; shown out of the box they stand vehicleSpacing apart."""
+    return cardbox("VehicleCardbox", (0.6, 0.35, 0.45), "VehicleCardbox", 2,
+                   dict(productUseSpotRotation=False, changeProductsActiveOnOpenClose=True, vehicleSpacing=0.4))
+
+
 # ---------------------------------------------------------------------------------------------
 # Products: the pivot is the bottom middle, so a product stands on its spot.
 
@@ -403,7 +409,24 @@ def product(data, sizes):
     comps = [comp("BoxCollider", size=vec(w, h, d), center=vec(0, h / 2, 0)),
              comp("ShopProduct", defaultAction="PICK_UP_FROM_SHELF", needOutline=True, ToOutline="#productRenderer",
                   jumpTime=0.5, productData=data["_path"])]
+    if data["cardboxPrefab"].endswith("VehicleCardbox.json"):
+        return vehicle(name, data, comps, model, (w, h, d))
     return obj(name, layer=INTERACTABLE, comps=comps, children=[model])
+
+
+def vehicle(name, data, comps, model, size):
+    """A vehicle product: its collider and carving obstacle stay off while it is shown out of its box,
+    and its price label hangs from a pivot above it."""
+    w, h, d = size
+    comps[0]["id"] = "vehicleCollider"
+    comps.insert(1, comp("NavMeshObstacle", id="vehicleObstacle", shape="Box", center=vec(0, h / 2, 0),
+                         size=vec(w, h, d), carving=True))
+    comps.append(comp("Vehicle", PriceLabelPivot="#pricePivot", collider="#vehicleCollider",
+                      navMeshObstacle="#vehicleObstacle"))
+    wheels = [visual("Wheel%d" % i, (x, 0.015, z), (0.03, 0.03, 0.03), material("ParkingBody"), mesh_name="Sphere")
+              for i, (x, z) in enumerate([(-w / 3, -d / 3), (w / 3, -d / 3), (-w / 3, d / 3), (w / 3, d / 3)])]
+    pivot = obj("PricePivot", pos=(0, h + 0.05, -d / 2), id="pricePivot")
+    return obj(name, layer=INTERACTABLE, comps=comps, children=[model] + wheels + [pivot])
 
 
 def price_label():
@@ -662,6 +685,7 @@ def main():
                            dict(productUseSpotRotation=False, changeProductsActiveOnOpenClose=True)))
     write_template("_Prefabs/Cardboxes/FurnitureCardbox.json",
                    cardbox("FurnitureCardbox", (0.9, 0.7, 0.9), "CardboxFurniture", 0, {}))
+    write_template("_Prefabs/Cardboxes/VehicleCardbox.json", vehicle_cardbox())
     sizes = product_sizes()
     for data in PRODUCTS:
         name = data["productPrefabName"].split("/")[-1]

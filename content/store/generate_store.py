@@ -241,6 +241,44 @@ def clients():
     ])
 
 
+# The hired workers: they come from the pavement beside the clients' spawn points and go back
+# there. Each job has a waiting spot, where a candidate stands to be hired, and a working spot:
+# the cashier waits on the clients' side of the counter, out of the queue, and works behind it
+# away from the player's place; the cleaner and the maker stand inside clear of the fixtures and
+# the first shelving unit. The waiting spots share one container (the hotel moves it).
+WORKER_SPAWN_XS = (-4.0, 4.0)
+WORKER_SPOTS = {  # job: (waiting spot, its facing, working spot, its facing); facings are y degrees
+    "cashier": ((-3.0, 0, -5.0), 30, (-6.8, 0, -5.0), 90),
+    "cleaner": ((3.0, 0, -4.6), -30, (5.5, 0, 0.5), -90),
+    "maker": ((-2.2, 0, -4.8), 20, (-1.5, 0, 3.0), 180),
+}
+
+
+def workers():
+    waiting = [obj("%sWaitingSpot" % job.capitalize(), pos=spot[0], rot=(0, spot[1], 0), id="%sWaitingSpot" % job)
+               for job, spot in WORKER_SPOTS.items()]
+    working = [obj("%sWorkingSpot" % job.capitalize(), pos=spot[2], rot=(0, spot[3], 0), id="%sWorkingSpot" % job)
+               for job, spot in WORKER_SPOTS.items()]
+    fields = {}
+    for job in WORKER_SPOTS:
+        fields["_%sWorkerService" % job] = "services/%sWorkerService.json" % job.capitalize()
+        fields["_%sWorkerPoint" % job] = "#%sWaitingSpot" % job
+        fields["_%sWorkerHiredPoint" % job] = "#%sWorkingSpot" % job
+    return obj("Workers", comps=[
+        comp("WorkerSpawner", id="workerSpawner",
+             _spawnPoints=["#workerSpawnPoint%d" % (i + 1) for i in range(len(WORKER_SPAWN_XS))],
+             _waitForHirePositions=["#%sWaitingSpot" % job for job in WORKER_SPOTS], _minMaxWorkerSpeed=[1, 1],
+             waitForHirePositionsContainer="#workersWaitingSpots", **fields),
+        comp("WorkerManager", _workerSpawner="#workerSpawner", _minMaxSpawnTime=[5, 10], _allowWorkersSpawn=True),
+    ], children=[
+        obj("WorkerSpawnPoints", pos=(0, 0, -HALF_D - 5.0), children=[
+            obj("WorkerSpawnPoint%d" % (i + 1), pos=(x, 0, 0), id="workerSpawnPoint%d" % (i + 1))
+            for i, x in enumerate(WORKER_SPAWN_XS)]),
+        obj("WaitingSpots", id="workersWaitingSpots", children=waiting),
+        obj("WorkingSpots", children=working),
+    ])
+
+
 def store():
     crates = []
     for i, pos in ((1, (0, 0.25, 0)), (2, (2.5, 0.25, 1.5))):
@@ -295,6 +333,13 @@ def store():
                       visual("Screen", (0, 0.98, 0.07), (0.5, 0.3, 0.01), material("Screen"),
                              renderer_id="computerScreenRenderer"),
                       visual("Keyboard", (0, 0.735, -0.12), (0.45, 0.02, 0.15), material("Computer"))]),
+        # The services board on the wall beside the computer: a tap opens the computer's services page.
+        obj("OpenServicesInteractable", pos=(-HALF_W + 0.04, 1.45, 2.1), rot=(0, 90, 0), layer=INTERACTABLE, comps=[
+            comp("BoxCollider", size=vec(0.6, 0.45, 0.06)),
+            comp("OpenServicesInteractable", defaultAction="USE", needOutline=True,
+                 ToOutline="#servicesBoardRenderer")],
+            children=[visual("Board", (0, 0, 0), (0.6, 0.45, 0.03), material("Wood"), renderer_id="servicesBoardRenderer"),
+                      visual("Face", (0, 0, 0.02), (0.52, 0.37, 0.01), material("Screen"))]),
         obj("TrashBin", pos=(1.9, 0, -HALF_D + 0.45), layer=INTERACTABLE, comps=[
             comp("BoxCollider", size=vec(0.5, 0.8, 0.5), center=vec(0, 0.4, 0)),
             comp("NavMeshObstacle", shape="Box", center=vec(0, 0.4, 0), size=vec(0.6, 0.8, 0.6), carving=True),
@@ -302,6 +347,16 @@ def store():
                  trashPoint="#trashPoint")],
             children=[visual("Bin", (0, 0.4, 0), (0.5, 0.8, 0.5), material("TrashBin"), renderer_id="trashBinRenderer"),
                       obj("TrashPoint", pos=(0, 0.9, 0), id="trashPoint")]),
+        # The warehouse in the back-right corner: a box thrown into its volume is stored, a tap on
+        # it opens the warehouse screen; the floor marking shows where it is.
+        obj("Warehouse", pos=(6.9, 0, 4.9), layer=INTERACTABLE, comps=[
+            comp("BoxCollider", id="warehouseVolume", size=vec(1.8, 1.6, 1.8), center=vec(0, 0.8, 0), isTrigger=True),
+            comp("Warehouse", defaultAction="USE", needOutline=True, ToOutline="#warehouseMarkingRenderer",
+                 trigger="#warehouseVolume")],
+            children=[visual("Marking", (0, 0.006, 0), (1.8, 0.01, 1.8),
+                             {"name": "WarehouseMarking", "color": [0.95, 0.75, 0.15, 1]},
+                             renderer_id="warehouseMarkingRenderer"),
+                      visual("MarkingInner", (0, 0.008, 0), (1.6, 0.01, 1.6), material("StoreFloor"))]),
         open_sign(),
         cardbox_spawner(),
         reception_zone(),
@@ -325,6 +380,7 @@ def store():
         obj("AfterDesignerOrderClientPoint", pos=(3.0, 0, -HALF_D - 2.0), id="afterDesignerOrderPoint"),
         obj("Crates", children=crates),
         clients(),
+        workers(),
     ]
     environment = obj("Environment", comps=[comp(
         "Environment", id="environment", Store="#store", CardboxSpawner="#cardboxSpawner",

@@ -22,11 +22,13 @@
 #include "designer/DesignerJobManager.h"
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/orders/NextDeliveryScreen.h"
+#include "people/workers/BuyWorkerScreen.h"
 #include "store/Interactable.h"
 #include "store/InteractionSystem.h"
 #include "store/boxes/CardboxFurniture.h"
 #include "store/computer/ShopScreen.h"
 #include "store/shelves/EditPriceScreen.h"
+#include "store/warehouse/WarehouseScreen.h"
 #include "tutorial/ControlsTutorialScreen.h"
 #include "tutorial/TutorialMessageScreen.h"
 #include "engine/content/Registration.h"
@@ -41,7 +43,6 @@
 // - The hotel's views on the computer (HotelReceptionUpgradeData, HotelRoom and their grids):
 //   InitHotelReceptionUpgrades, InitHotelRooms.
 // - EditRoomPriceScreen, EditHairPriceScreen: the hotel room and hairstyle price editors.
-// - WarehouseScreen: ShowWarehouse.
 
 namespace shopfloor {
 
@@ -55,6 +56,7 @@ const auto registration =
         .Field("ActionsScreen", &MainUIManager::ActionsScreen)
         .Field("GiveChangeScreen", &MainUIManager::GiveChangeScreen)
         .Field("TerminalScreen", &MainUIManager::TerminalScreen)
+        .Field("WarehouseScreen", &MainUIManager::WarehouseScreen)
         .Field("ShopScreen", &MainUIManager::ShopScreen)
         .Field("PriceScreen", &MainUIManager::PriceScreen)
         .Field("DeliveryScreen", &MainUIManager::DeliveryScreen)
@@ -72,6 +74,8 @@ const auto registration =
         .Field("ShootingRangeControlsView", &MainUIManager::ShootingRangeControlsView)
         .Field("IncomeBonusScreen", &MainUIManager::IncomeBonusScreen)
         .Field("AcceptOrRejectDialog", &MainUIManager::AcceptOrRejectDialog)
+        .Field("BuyWorkerScreen", &MainUIManager::BuyWorkerScreen)
+        .Field("LayoffWorkerScreen", &MainUIManager::LayoffWorkerScreen)
         .Field("topMainButtons", &MainUIManager::topMainButtons)
         .Field("topButtons", &MainUIManager::topButtons)
         .Field("helpNeededText", &MainUIManager::helpNeededText)
@@ -426,7 +430,13 @@ void MainUIManager::ShowDesigningScreen() {
         Missing("ShowDesigningScreen", "ShopScreen");
     }
 }
-void MainUIManager::ShowWarehouse() { NotBuilt("ShowWarehouse", "WarehouseScreen"); }
+void MainUIManager::ShowWarehouse() {
+    if (shopfloor::WarehouseScreen* screen = WarehouseScreen.Get()) {
+        screen->Show();
+    } else {
+        Missing("ShowWarehouse", "WarehouseScreen");
+    }
+}
 
 namespace {
 // The delivery screen stays as it is while the player works in a designer job's house; leaving

@@ -63,6 +63,9 @@ public:
     // Set from TrashIt until the box is gone, or while its object is being destroyed: such a box
     // is never saved again (the environment skips it).
     bool IsBeingTrashed() const;
+    // The box leaves the world by another road (swallowed by the warehouse): from now on it is
+    // left out of the saves the same way as a trashed box, and cannot be stored or trashed again.
+    void MarkLeaving() { beingTrashed_ = true; }
     // Runs action after delay seconds of the frame clock, on this box (ends with the box).
     engine::RoutineHandle DelayedAction(float delay, std::function<void()> action);
 

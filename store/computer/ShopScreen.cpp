@@ -24,12 +24,11 @@
 #include "store/PlayerObject.h"
 #include "store/computer/BuyableListView.h"
 #include "store/computer/FurnitureSortEntries.h"
+#include "store/computer/StoreServicesView.h"
 #include "store/computer/StoreView.h"
 #include "store/layout/SectionData.h"
 
 // Seams: views of later parts of the game the screen will fill and refresh.
-// - StoreServicesView (the management services page, sub-tab 4): InitServices(services) ->
-//   PopulateWithServices, start-up step 20.
 // - The designer list views PaintsColorsView, FloorTexturesView, FurnitureView: InitPaintsColors,
 //   InitFloorTextures, InitFurnitureList (start-up steps 8 to 10) -> their Init.
 // - The hotel views HotelRoomsStoreViewView and HotelThemeElementsView, and the reception upgrades
@@ -54,6 +53,7 @@ const auto registration =
         .Field("FloorTexturesLicenseStoreView", &ShopScreen::FloorTexturesLicenseStoreView)
         .Field("SectionsView", &ShopScreen::SectionsView)
         .Field("HotelReceptionUpgradesView", &ShopScreen::HotelReceptionUpgradesView)
+        .Field("servicesView", &ShopScreen::servicesView)
         .Field("hideOnlyMe", &ShopScreen::hideOnlyMe)
         .Field("MainTabs", &ShopScreen::MainTabs)
         .Field("MainContainers", &ShopScreen::MainContainers)
@@ -470,6 +470,12 @@ void ShopScreen::InitSections(const std::vector<SectionData*>& sections) {
             }
         }
         view->Init(items);
+    }
+}
+
+void ShopScreen::InitServices(const std::vector<StoreService*>& services) {
+    if (auto* view = ViewOr(servicesView, "InitServices", "servicesView")) {
+        view->PopulateWithServices(services);
     }
 }
 

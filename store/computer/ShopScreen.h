@@ -24,6 +24,8 @@ class ProductLicenseData;
 class ProductStoreView;
 class SectionData;
 class StoreCart;
+class StoreService;
+class StoreServicesView;
 namespace salon {
 class HairstyleLicenseData;
 }
@@ -57,6 +59,7 @@ public:
     engine::Handle<LicenceStoreView> FloorTexturesLicenseStoreView;
     engine::Handle<BuyableListView> SectionsView;
     engine::Handle<BuyableListView> HotelReceptionUpgradesView;
+    engine::Handle<StoreServicesView> servicesView;
 
     // Closing hides only this screen instead of returning to the in-game view.
     bool hideOnlyMe = false;
@@ -111,6 +114,7 @@ public:
     void InitFloorTexturesLicenses(const std::vector<DesignerFloorTextureLicenseData*>& licenses);
     void InitHairstylesLicesnes(const std::vector<salon::HairstyleLicenseData*>& licenses);
     void InitSections(const std::vector<SectionData*>& sections);
+    void InitServices(const std::vector<StoreService*>& services);
 
     // The decorations in the order their grid lists them.
     static std::vector<FurnitureData*> SortedDecorations(const std::vector<FurnitureData*>& decorations);

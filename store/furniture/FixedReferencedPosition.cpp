@@ -68,7 +68,8 @@ void FixedReferencedPosition::UpdatePos() {
     const InteractionSystem* system = InteractionSystem::Instance();
     if (usePlacingHint && system) {
         if (const engine::Transform* hint = system->placingHint.Get()) {
-            transform()->SetPositionAndRotation(hint->position(), hint->rotation());
+            transform()->SetPositionAndRotation(hint->position() + hint->rotation() * placingHintOffset,
+                                                hint->rotation());
             return;
         }
     }

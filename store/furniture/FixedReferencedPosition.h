@@ -44,6 +44,8 @@ public:
     // Only followers that ask for it copy the interaction system's placing hint (the vehicle box
     // sets it); furniture followers follow the aim.
     bool usePlacingHint = false;
+    // Where the follower stands relative to the placing hint, in the hint's axes.
+    glm::vec3 placingHintOffset{0.0f};
 
     void Initialize(engine::Transform* referTo, Furniture* owner);
     void LateUpdate() override;

@@ -5,8 +5,8 @@
 // - StoreClient's completeHotelGuest: the hotel guest's rent and walk to its room.
 // - HotelKeyObject: setKeyScannable; the key is kept as its object.
 // - Hotel rooms: watchRoomDirt / unwatchRoomDirt (the wanted room's dirt-changed event).
-// - WorkerNPC: sets WorkerNpc and IsOccupiedByWorker, calls AutoProceedWithPayment and
-//   TryForceScanKey.
+// A hired cashier (WorkerBrainCashier) sets WorkerNpc and IsOccupiedByWorker and calls
+// AutoProceedWithPayment and TryForceScanKey directly.
 
 #include <algorithm>
 #include <cmath>

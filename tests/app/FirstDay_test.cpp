@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
+#include "tests/app/FirstDayFixture.h"
 #include "tests/support/FixtureSaves.h"
 #include "tests/support/GameFolders.h"
 #include "tests/support/RunGame.h"
@@ -30,12 +31,6 @@ using namespace shopfloor::testing;
 
 fs::path ScriptPath() { return fs::path(SHOPFLOOR_CONTENT_DIR) / "input" / "first_day.jsonl"; }
 
-// Two boxes by the starter shelf (which stands at 2.5, 0, 5.73 against the back wall): laundry
-// detergent, six to a box, in front of its left end, and cereal, twelve to a box, beside it.
-const shopfloor::CardboxDatabox kDetergentBox(shopfloor::ProductType::StoreProduct, 20, 6, 1.6f, 0.2f, 4.4f, 0.0f,
-                                              0.0f, 0.0f);
-const shopfloor::CardboxDatabox kCerealBox(shopfloor::ProductType::StoreProduct, 1, 12, 1.0f, 0.2f, 4.4f, 0.0f, 0.0f,
-                                           0.0f);
 constexpr int kStocked = 6 + 12;
 constexpr float kStartDollars = 100.0f;
 // The day's 14 game hours are 840 s at the Start scene's 60x; the last clients have left and the
@@ -44,10 +39,7 @@ constexpr double kScriptSeconds = 900.0;
 
 TEST(FirstDayFixtureTest, TheFixtureSaveIsTheFirstSaveWithADesignDoneAndTwoBoxesAsTheSaverWritesIt) {
     shopfloor::testing::GameFolders folders("firstdayfixture");
-    // One design job done: clients come on the timer from then on.
-    ExpectFixtureSave("first_day", FixtureSaveAsTheSaverWritesIt({kDetergentBox, kCerealBox}, [](DataSaver& saver) {
-                          saver.IncreaseDoneDesignsOrdersCount();
-                      }));
+    ExpectFixtureSave("first_day", FirstDayFixtureSave());
 }
 
 // What the game saved in a data folder, read as the next start reads it.
@@ -69,17 +61,6 @@ Saved ReadSaves(const fs::path& dataDir) {
         saved.untimed = saver.data.ExportJson();
         return saved;
     });
-}
-
-std::vector<std::string> LinesWith(const std::string& log, const std::string& fragment) {
-    std::vector<std::string> found;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(fragment) != std::string::npos) {
-            found.push_back(line);
-        }
-    }
-    return found;
 }
 
 // The two numbers ending a payment line: what was due (the change for cash) and what was given.

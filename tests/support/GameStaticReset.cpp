@@ -24,6 +24,8 @@
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/clients/ClientManager.h"
 #include "people/orders/OrdersManager.h"
+#include "people/services/StoreServicesManager.h"
+#include "people/workers/WorkerManager.h"
 #include "services/AdvertisingManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
@@ -88,6 +90,7 @@ void ResetGameStatics() {
     hotel::HotelRoomsManager::HotelUpgradeBought.Clear();
     salon::HairdressingManager::OnHairingMinigameComplete.Clear();
     ClientManager::OnClientFinished.Clear();
+    StoreServicesManager::OnServiceBuy.Clear();
 
     CatalogueLinks::Clear();
     Interactable::ResetLongClickTime();
@@ -100,6 +103,8 @@ void ResetGameStatics() {
     RateMyApp::SetInstance(nullptr);
     ProductManager::SetInstance(nullptr);
     OrdersManager::SetInstance(nullptr);
+    StoreServicesManager::SetInstance(nullptr);
+    WorkerManager::SetInstance(nullptr);
     DataSaver::SetInstance(nullptr);
     SoundEngine::SetInstance(nullptr);
     DesignerJobManager::SetInstance(nullptr);

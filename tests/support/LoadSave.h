@@ -1,6 +1,10 @@
 #pragma once
+#include <optional>
+
 #include "core/save/DataSaver.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/save/SaveDatabase.h"
 
 namespace shopfloor::testing {
 
@@ -17,6 +21,16 @@ inline bool SynchroniseAndLoad(engine::World& world, DataSaver& saver, float fra
         saver.LoadData(false);
     }
     return heard;
+}
+
+// The slot file written last, once every pending write is done; none when it cannot be read.
+inline std::optional<engine::SaveDatabase> LastSlot() {
+    engine::Files::WaitForWrites();
+    engine::SaveDatabase db;
+    if (!db.LoadFromFile(DataSaver::GetPath(DataSaver::GetLastSaveIndex()))) {
+        return std::nullopt;
+    }
+    return db;
 }
 
 } // namespace shopfloor::testing

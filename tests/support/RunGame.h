@@ -47,6 +47,18 @@ std::string RunScriptTwice(const std::filesystem::path& root, Prepare prepare, c
     return first;
 }
 
+// The lines of `log` holding `fragment`, in order.
+inline std::vector<std::string> LinesWith(const std::string& log, const std::string& fragment) {
+    std::vector<std::string> found;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(fragment) != std::string::npos) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
 // Fails unless `log` holds every line of `road` in that order: a step the player missed breaks
 // the chain.
 inline void ExpectRoadInOrder(const std::string& log, const std::vector<std::string>& road) {

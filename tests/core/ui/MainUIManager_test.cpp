@@ -171,7 +171,6 @@ TEST(MainUIManagerSeamTest, EachWaitingOperationLogsOneLineNamingWhatIsMissing) 
         {"rooms view", [](MainUIManager& m) { m.InitHotelRooms({}); }},
         {"EditRoomPriceScreen", [](MainUIManager& m) { m.ShowPriceRoomChange(nullptr); }},
         {"EditHairPriceScreen", [](MainUIManager& m) { m.ShowEditHairstylePriceChange(nullptr, {}); }},
-        {"WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
     };
     for (const auto& c : cases) {
         engine::LogCapture log;
@@ -203,6 +202,7 @@ TEST(MainUIManagerSeamTest, AnOperationWithoutItsScreenNamesTheMissingField) {
         {"no ActionsScreen", [](MainUIManager& m) { m.ShowInGame(); }},
         {"no GiveChangeScreen", [](MainUIManager& m) { m.ShowGiveChange(); }},
         {"no TerminalScreen", [](MainUIManager& m) { m.ShowTerminal(); }},
+        {"no WarehouseScreen", [](MainUIManager& m) { m.ShowWarehouse(); }},
         {"no DeliveryScreen", [](MainUIManager& m) { m.ShowDeliveryReady(); }},
         {"no DeliveryScreen", [](MainUIManager& m) { m.UpdateNextDelivery(nullptr); }},
         {"no ShopScreen", [](MainUIManager& m) { m.InitSections({}); }},

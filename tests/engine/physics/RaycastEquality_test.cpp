@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <glm/vec2.hpp>
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 
@@ -31,15 +31,32 @@ TEST(RaycastEqualityTest, HitsMatchBulletsOwnRayTest) {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     auto range = [&](float a, float b) { return a + (b - a) * unit(rng); };
+    // One draw per statement: the order in which a call's arguments are evaluated is left to the
+    // compiler (GCC and clang differ), and the scene and rays must not depend on it.
+    auto vec = [&](glm::vec2 x, glm::vec2 y, glm::vec2 z) {
+        glm::vec3 v;
+        v.x = range(x[0], x[1]);
+        v.y = range(y[0], y[1]);
+        v.z = range(z[0], z[1]);
+        return v;
+    };
+    auto turn = [&] {
+        glm::quat q;
+        q.w = range(-1, 1);
+        q.x = range(-1, 1);
+        q.y = range(-1, 1);
+        q.z = range(-1, 1);
+        return glm::normalize(q);
+    };
     for (int i = 0; i < 600; ++i) {
-        const glm::vec3 pos(range(-10, 10), range(0, 3), range(-10, 10));
-        const glm::quat rot = glm::normalize(glm::quat(range(-1, 1), range(-1, 1), range(-1, 1), range(-1, 1)));
+        const glm::vec3 pos = vec({-10, 10}, {0, 3}, {-10, 10});
+        const glm::quat rot = turn();
         GameObject* go = world.CreateGameObject("C" + std::to_string(i));
         go->transform()->SetPositionAndRotation(pos, rot);
         std::unique_ptr<btCollisionShape> shape;
         const int kind = i % 6;
         if (kind < 4) {
-            const glm::vec3 size(range(0.3f, 2), range(0.3f, 2), range(0.3f, 2));
+            const glm::vec3 size = vec({0.3f, 2}, {0.3f, 2}, {0.3f, 2});
             go->AddComponent<BoxCollider>()->size = size;
             shape = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f);
         } else if (kind == 4) {
@@ -83,8 +100,8 @@ TEST(RaycastEqualityTest, HitsMatchBulletsOwnRayTest) {
     int hits = 0;
     int edgeCases = 0;
     for (int i = 0; i < 3000; ++i) {
-        const glm::vec3 from(range(-11, 11), range(-0.5f, 3.5f), range(-11, 11));
-        const glm::vec3 dir = glm::normalize(glm::vec3(range(-1, 1), range(-0.5f, 0.5f), range(-1, 1)));
+        const glm::vec3 from = vec({-11, 11}, {-0.5f, 3.5f}, {-11, 11});
+        const glm::vec3 dir = glm::normalize(vec({-1, 1}, {-0.5f, 0.5f}, {-1, 1}));
         if (!Physics::OverlapSphere(from, margin).empty()) {
             continue; // rays from inside a collider are left out by design
         }
@@ -101,14 +118,6 @@ TEST(RaycastEqualityTest, HitsMatchBulletsOwnRayTest) {
         if (!ours && !theirs) {
             continue;
         }
-        if (ours && theirs == hit.collider) {
-            ++hits;
-            EXPECT_NEAR(hit.distance, theirDistance, margin) << "ray " << i;
-            continue;
-        }
-        // Any other answer comes from Bullet's rounding: either we hit a sharp box edge that
-        // Bullet's rounded box misses, or Bullet's cast stops within its margin of a collider that
-        // the ray passes just by.
         const glm::vec3 theirPoint = from + dir * theirDistance;
         auto near = [&](Collider* c, const glm::vec3& p) {
             for (Collider* o : Physics::OverlapSphere(p, margin)) {
@@ -118,6 +127,23 @@ TEST(RaycastEqualityTest, HitsMatchBulletsOwnRayTest) {
             }
             return false;
         };
+        if (ours && theirs == hit.collider) {
+            ++hits;
+            if (std::abs(hit.distance - theirDistance) <= margin) {
+                continue;
+            }
+            // Only by an edge: Bullet's rounded box lies inside ours, so a ray grazing the rounding
+            // can run on past the margin before it meets it, and still meets it within the margin
+            // of the box.
+            EXPECT_TRUE(inEdgeZone(hit)) << "ray " << i << ": " << hit.distance << " vs " << theirDistance;
+            EXPECT_GT(theirDistance, hit.distance) << "ray " << i;
+            EXPECT_TRUE(near(theirs, theirPoint)) << "ray " << i;
+            ++edgeCases;
+            continue;
+        }
+        // Any other answer comes from Bullet's rounding: either we hit a sharp box edge that
+        // Bullet's rounded box misses, or Bullet's cast stops within its margin of a collider that
+        // the ray passes just by.
         if (ours) {
             EXPECT_TRUE(inEdgeZone(hit) || (theirs && near(hit.collider, theirPoint))) << "ray " << i;
         }

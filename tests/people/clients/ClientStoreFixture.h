@@ -26,6 +26,9 @@
 #include "people/clients/ClientManager.h"
 #include "people/clients/ClientSpawner.h"
 #include "people/clients/StoreClient.h"
+#include "engine/ui/Text.h"
+#include "store/layout/ChangeLabels.h"
+#include "store/layout/Checkout.h"
 #include "store/layout/Environment.h"
 #include "store/layout/Store.h"
 #include "store/products/ShopProduct.h"
@@ -134,6 +137,34 @@ public:
             { "name": "InfoPos", "id": "info", "position": [0, 2.2, 0] },
             { "name": "Body", "components": [ { "type": "CapsuleCollider", "isTrigger": true,
                 "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8 } ] } ] } })");
+    }
+
+    static constexpr int kPlaces = 4;
+
+    // A counter at x with its queue of kPlaces along -z from z = 0 (place 0 at the counter), the
+    // player's and the worker's spots behind it at z = 2. Call inside the creation batch.
+    Checkout* Counter(const std::string& name, float x) {
+        engine::GameObject* go = world->CreateGameObject(name, store->CheckoutsParent.Get());
+        go->transform()->SetPosition({x, 0.5f, 1.0f});
+        auto* checkout = go->AddComponent<Checkout>();
+        for (int i = 0; i < kPlaces; ++i) {
+            checkout->queuePositions.emplace_back(Point(name + "Place" + std::to_string(i), {x, 0.0f, -1.0f * static_cast<float>(i)}));
+        }
+        for (int i = 0; i < 4; ++i) {
+            checkout->productPositions.emplace_back(Point(name + "Spot" + std::to_string(i), {x - 0.3f + 0.2f * i, 1.0f, 1.0f}));
+        }
+        checkout->PlayerPosition = Point(name + "Behind", {x, 0.0f, 2.0f});
+        checkout->WorkerPosition = Point(name + "Worker", {x, 0.0f, 2.0f});
+        checkout->PlayerLeftPosition = Point(name + "Left", {x + 2.0f, 0.0f, 2.0f});
+        checkout->CardPos = Point(name + "Terminal", {x + 0.4f, 1.0f, 1.0f});
+        checkout->changePoint = Point(name + "ChangePoint", {x, 1.0f, 1.2f});
+        checkout->changeSpawnPoint = Point(name + "ChangeSpawn", {x + 0.5f, 1.0f, 1.2f});
+        engine::GameObject* viewGo = world->CreateGameObject(name + "CashView");
+        auto* view = viewGo->AddComponent<ChangeLabels>();
+        view->Received = viewGo->AddComponent<engine::ui::Text>();
+        checkout->CashPaymentView = view;
+        store->checkouts.emplace_back(checkout);
+        return checkout;
     }
 
     // The store world; `before` runs inside the creation batch once the store's own objects exist

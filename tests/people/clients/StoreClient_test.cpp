@@ -36,7 +36,6 @@ using Error = StoreClient::CantGoCheckoutError;
 // characters. The content is the shipped one with the cash, card and localization rows of the test.
 class StoreClientTest : public ClientStoreTest {
 public:
-    static constexpr int kPlaces = 4;
 
     StoreClientTest() {
         testTexts = true;
@@ -67,31 +66,6 @@ public:
         Stock(shelves[0], stocked);
     }
 
-    // A counter at x with its queue along -z from z = 0 (place 0 at the counter). Call inside the
-    // creation batch.
-    Checkout* Counter(const std::string& name, float x) {
-        engine::GameObject* go = world->CreateGameObject(name, store->CheckoutsParent.Get());
-        go->transform()->SetPosition({x, 0.5f, 1.0f});
-        auto* checkout = go->AddComponent<Checkout>();
-        for (int i = 0; i < kPlaces; ++i) {
-            engine::Transform* place = Point(name + "Place" + std::to_string(i), {x, 0.0f, -1.0f * static_cast<float>(i)});
-            checkout->queuePositions.emplace_back(place);
-        }
-        for (int i = 0; i < 4; ++i) {
-            checkout->productPositions.emplace_back(Point(name + "Spot" + std::to_string(i), {x - 0.3f + 0.2f * i, 1.0f, 1.0f}));
-        }
-        checkout->PlayerPosition = Point(name + "Behind", {x, 0.0f, 2.0f});
-        checkout->PlayerLeftPosition = Point(name + "Left", {x + 2.0f, 0.0f, 2.0f});
-        checkout->CardPos = Point(name + "Terminal", {x + 0.4f, 1.0f, 1.0f});
-        checkout->changePoint = Point(name + "ChangePoint", {x, 1.0f, 1.2f});
-        checkout->changeSpawnPoint = Point(name + "ChangeSpawn", {x + 0.5f, 1.0f, 1.2f});
-        engine::GameObject* viewGo = world->CreateGameObject(name + "CashView");
-        auto* view = viewGo->AddComponent<ChangeLabels>();
-        view->Received = viewGo->AddComponent<engine::ui::Text>();
-        checkout->CashPaymentView = view;
-        store->checkouts.emplace_back(checkout);
-        return checkout;
-    }
 
     // A store client on a fixture character, with the five transforms of the template.
     StoreClient* Client(glm::vec3 pos) {
