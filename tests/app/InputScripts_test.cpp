@@ -4,6 +4,7 @@
 // saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -50,9 +51,9 @@ struct ScriptRun {
 };
 
 // Every script under content/input/ is listed here, with how long it plays.
-const std::array<ScriptRun, 5> kScripts{
+const std::array<ScriptRun, 6> kScripts{
     {{"first_steps.jsonl", 16.0}, {"example_walk.jsonl", 5.0}, {"store_opening.jsonl", 26.0},
-     {"first_day.jsonl", 900.0}, {"computer_day.jsonl", 40.0}}};
+     {"first_day.jsonl", 900.0}, {"computer_day.jsonl", 40.0}, {"worker_days.jsonl", 1773.5}}};
 
 std::string ScriptPath(const char* name) { return std::string(SHOPFLOOR_CONTENT_DIR) + "/input/" + name; }
 
@@ -76,10 +77,15 @@ TEST(InputScriptsTest, EveryShippedScriptIsListedHere) {
     }
 }
 
+// Played from a fresh data folder, a script is compared over its first kFreshSeconds at most: the
+// longer ones are played whole, from their fixtures, by their own tests.
+constexpr double kFreshSeconds = 900.0;
+
 TEST(InputScriptsTest, TwoRunsOfEachScriptPrintTheSameLines) {
     shopfloor::testing::GameFolders folders("scripts");
-    for (const ScriptRun& run : kScripts) {
+    for (ScriptRun run : kScripts) {
         SCOPED_TRACE(run.script);
+        run.seconds = std::min(run.seconds, kFreshSeconds);
         const std::string first = RunGame(folders.Root() / (std::string(run.script) + "-1"), run);
         const std::string second = RunGame(folders.Root() / (std::string(run.script) + "-2"), run);
         ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
