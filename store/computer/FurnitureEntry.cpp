@@ -23,12 +23,20 @@ const auto registration = engine::RegisterComponent<FurnitureEntry>("FurnitureEn
 
 FurnitureData* FurnitureEntry::FurnitureData() const { return dynamic_cast<shopfloor::FurnitureData*>(currentProduct); }
 
+// An entry built under a page never shown gets no OnDestroy: its destructor drops the
+// subscription too, or a later level change would reach a freed entry.
+FurnitureEntry::~FurnitureEntry() { StopListeningToLevel(); }
+
 void FurnitureEntry::OnDestroy() {
+    StopListeningToLevel();
+    BaseProductEntry::OnDestroy();
+}
+
+void FurnitureEntry::StopListeningToLevel() {
     if (subscribed_) {
         GameManager::StoreLevelChanged.Remove(this, &FurnitureEntry::OnStoreLevelChanged);
         subscribed_ = false;
     }
-    BaseProductEntry::OnDestroy();
 }
 
 void FurnitureEntry::Init(GeneralProduct* product) {

@@ -19,6 +19,7 @@ public:
     // The current product as furniture; null when it is none.
     shopfloor::FurnitureData* FurnitureData() const;
 
+    ~FurnitureEntry() override;
     void OnDestroy() override;
 
     void Init(GeneralProduct* product) override;
@@ -26,6 +27,7 @@ public:
     void ShowLocked(bool locked) override;
 
 private:
+    void StopListeningToLevel();
     void OnStoreLevelChanged();
     bool subscribed_ = false;
 };

@@ -79,12 +79,20 @@ void LicenseRowProduct::SetProduct(const std::string& product) {
     }
 }
 
+// An entry built under a page never shown gets no OnDestroy: its destructor drops the
+// subscription too, or a later level change would reach a freed entry.
+LicenseStoreEntry::~LicenseStoreEntry() { StopListeningToLevel(); }
+
 void LicenseStoreEntry::OnDestroy() {
+    StopListeningToLevel();
+    BaseProductEntry::OnDestroy();
+}
+
+void LicenseStoreEntry::StopListeningToLevel() {
     if (subscribed_) {
         GameManager::StoreLevelChanged.Remove(this, &LicenseStoreEntry::OnStoreLevelChanged);
         subscribed_ = false;
     }
-    BaseProductEntry::OnDestroy();
 }
 
 void LicenseStoreEntry::Init(GeneralProduct* product) {

@@ -43,6 +43,7 @@ public:
     LicenseData* licenseData = nullptr;
     std::vector<engine::Handle<LicenseRowProduct>> productsRows;
 
+    ~LicenseStoreEntry() override;
     void OnDestroy() override;
 
     void Init(GeneralProduct* product) override;
@@ -54,6 +55,7 @@ public:
     void AddToCart() override;
 
 private:
+    void StopListeningToLevel();
     void SetOwned(bool isOwned);
     void UpdateRequiredLevelColor();
     void FillRows();

@@ -57,6 +57,10 @@ void SectionBuyEntry::OnDisable() {
     localization_ = nullptr;
 }
 
+// An entry built under a page never shown gets no OnDestroy: its destructor drops the
+// subscriptions too, or a later level change would reach a freed entry.
+SectionBuyEntry::~SectionBuyEntry() { Unsubscribe(); }
+
 void SectionBuyEntry::OnDestroy() { Unsubscribe(); }
 
 void SectionBuyEntry::Unsubscribe() {

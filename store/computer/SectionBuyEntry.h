@@ -33,6 +33,7 @@ public:
     // ---- Engine calls -----------------------------------------------------------------------
     void OnEnable() override;
     void OnDisable() override;
+    ~SectionBuyEntry() override;
     void OnDestroy() override;
 
     void Init(IBuyable* item) override;

@@ -132,6 +132,10 @@ void StoreServiceView::OnDisable() {
     StopRemainingTime();
 }
 
+// A view built on a page never shown gets no OnDestroy: its destructor leaves the service's list
+// too, so the list never holds a freed view.
+StoreServiceView::~StoreServiceView() { LeaveService(); }
+
 void StoreServiceView::OnDestroy() {
     Unsubscribe();
     LeaveService();
@@ -156,7 +160,8 @@ void StoreServiceView::Unsubscribe() {
 }
 
 void StoreServiceView::LeaveService() {
-    if (_storeService) {
+    // The service's asset may have been unloaded before the view's world went.
+    if (_storeService && StoreService::IsLive(_storeService)) {
         auto& views = _storeService->Views;
         views.erase(std::remove(views.begin(), views.end(), this), views.end());
     }

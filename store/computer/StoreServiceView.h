@@ -54,6 +54,7 @@ public:
     // ---- Engine calls -----------------------------------------------------------------------
     void OnEnable() override;
     void OnDisable() override;
+    ~StoreServiceView() override;
     void OnDestroy() override;
 
     void Setup(shopfloor::StoreService* service);
