@@ -10,6 +10,9 @@
 // (the change and keypad screens are left out: the checkout bench times those); the serving
 // calls run outside the timing, what they set off (flights, queues moving up, clients leaving)
 // inside it. Unserved: nobody serves, the queues stay full and those who find no place leave.
+// Workers: four hired workers from the shipped services join the served store: two cashiers run
+// the shipped counter and the first copy (the player stays out of them, the bench serves the other
+// two), a cleaner stands at its post and a maker waits at its own; their brains tick in the timing.
 // PEOPLE_BENCH_LOG=1 shows the game's log.
 #include <benchmark/benchmark.h>
 
@@ -34,6 +37,11 @@
 #include "people/clients/ClientManager.h"
 #include "people/clients/ClientSpawner.h"
 #include "people/clients/StoreClient.h"
+#include "people/services/StoreServicesManager.h"
+#include "people/services/WorkerService.h"
+#include "people/workers/WorkerBrainCashier.h"
+#include "people/workers/WorkerManager.h"
+#include "people/workers/WorkerNPC.h"
 #include "store/InteractionSystem.h"
 #include "store/layout/Checkout.h"
 #include "store/layout/Store.h"
@@ -80,9 +88,10 @@ public:
     int scans = 0;
     int spawned = 0;
     int spawnFailures = 0;
+    std::vector<engine::Handle<WorkerNPC>> workers;
 
     // At a higher store level a client wants more products: longer rounds of the shelves.
-    explicit BusyStore(int storeLevel, bool served) {
+    explicit BusyStore(int storeLevel, bool served, bool hired = false) {
         engine::Log::SetStderr(std::getenv("PEOPLE_BENCH_LOG") != nullptr);
         if (!scene.error.empty()) {
             error = scene.error;
@@ -115,7 +124,8 @@ public:
                 return;
             }
             store->checkouts.emplace_back(counter);
-            if (served) {
+            // With hired workers the first copy is a cashier's.
+            if (served && !(hired && x == kCopiesX[0])) {
                 counter->SetIsOccupiedByWorker(true);
             }
         }
@@ -131,11 +141,17 @@ public:
             error = "the start scene has no interaction system";
             return;
         }
-        shipped->OnInteractionAction(interaction);
-        scene.world->StepFrames(5, kFrame);
-        if (!shipped->PlayerInCheckout()) {
-            error = "the player did not get behind the counter";
-            return;
+        if (hired) {
+            if (!Hire()) {
+                return;
+            }
+        } else {
+            shipped->OnInteractionAction(interaction);
+            scene.world->StepFrames(5, kFrame);
+            if (!shipped->PlayerInCheckout()) {
+                error = "the player did not get behind the counter";
+                return;
+            }
         }
         for (int i = 0; i < kClients; ++i) {
             SpawnOne();
@@ -145,6 +161,41 @@ public:
         if (InStore() < kClients / 2) {
             error = "the clients did not get going (" + std::to_string(InStore()) + " in the store)";
         }
+    }
+
+    // Two cashiers, a cleaner and a maker of the shipped services, working. A cashier goes for the
+    // first counter no other worker runs, so the second is hired once the first has taken its
+    // counter. False (with the error) unless each takes one within 30 s.
+    bool Hire() {
+        for (const char* id : {"cashier_worker", "cashier_worker", "cleaner_worker", "maker_worker"}) {
+            WorkerNPC* worker = HireOne(id);
+            if (!worker) {
+                return false;
+            }
+            auto* cashier = dynamic_cast<WorkerBrainCashier*>(worker->Brain());
+            if (cashier && !scene.world->StepUntil(
+                               [&] { return cashier->_state == WorkerBrainCashier::State::WaitingForClient; },
+                               static_cast<int>(30.0f / kFrame), kFrame)) {
+                error = "a hired cashier did not take a counter";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    WorkerNPC* HireOne(const char* serviceId) {
+        StoreServicesManager* services = StoreServicesManager::Instance();
+        WorkerManager* manager = WorkerManager::Instance();
+        auto* service = services ? dynamic_cast<WorkerService*>(services->GetByID(serviceId)) : nullptr;
+        WorkerNPC* worker = service && manager ? manager->SpawnWorker(service->workerPrefab, service->brainProvider, service)
+                                               : nullptr;
+        if (!worker) {
+            error = std::string("no worker for ") + serviceId;
+            return nullptr;
+        }
+        worker->StartWork();
+        workers.emplace_back(worker);
+        return worker;
     }
 
     // A new client from the spawner, sent to the stocked shelves by the manager.
@@ -167,23 +218,27 @@ public:
         for (const auto& handle : scene.store->checkouts) {
             Checkout* counter = handle.Get();
             StoreClient* client = counter ? counter->CurrentClient : nullptr;
-            if (!engine::IsLive(client)) {
+            // A hired cashier serves its own counter.
+            if (!engine::IsLive(client) || counter->WorkerNpc) {
                 continue;
             }
+            // The player taps a product that has landed (it takes taps then); a cashier's scan
+            // takes it as the hired cashier does, whether or not the player could tap it.
+            const bool player = counter->PlayerInCheckout();
             ShopProduct* next = nullptr;
             for (const auto& product : counter->CheckoutedProducts) {
-                if (product && !product->IsScanned() && product->CanInteract) {
+                if (product && !product->IsScanned() && (product->CanInteract || !player)) {
                     next = product.Get();
                     break;
                 }
             }
             if (next) {
-                if (counter->PlayerInCheckout()) {
+                if (player) {
                     next->OnInteractionAction(interaction);
                 } else {
-                    next->HandleScanned();
+                    next->TryForceScanProduct();
                 }
-                ++scans;
+                scans += next->IsScanned() ? 1 : 0;
             } else if (counter->CheckoutedProducts.empty() && counter->toBePaidCount > 0 && client->PaymentReady) {
                 counter->AutoProceedWithPayment();
                 ++sales;
@@ -229,7 +284,8 @@ public:
 
 void BM_BusyStoreFrame(benchmark::State& state) {
     const bool served = state.range(1) != 0;
-    BusyStore busy(static_cast<int>(state.range(0)), served);
+    const bool hired = state.range(2) != 0;
+    BusyStore busy(static_cast<int>(state.range(0)), served, hired);
     if (!busy.error.empty()) {
         state.SkipWithError(busy.error.c_str());
         return;
@@ -285,12 +341,20 @@ void BM_BusyStoreFrame(benchmark::State& state) {
     // Sales raise the store level, and with it what a client wants.
     state.counters["wanted_max"] = StoreClient::GetMaxWantedProductsCount();
     state.counters["game_s"] = static_cast<double>(state.iterations()) * kFrame;
+    int working = 0;
+    for (const auto& worker : busy.workers) {
+        working += worker && worker->State == WorkerState::Working ? 1 : 0;
+    }
+    state.counters["workers"] = working;
+    state.counters["checkouts"] = busy.scene.saver->GetCheckouts();
 }
-// The store level at the start (0: a client wants up to 4 products, 10: up to 10) and the
-// counters served or not.
+// The store level at the start (0: a client wants up to 4 products, 10: up to 10), the counters
+// served or not, and four hired workers or none.
 BENCHMARK(BM_BusyStoreFrame)
-    ->ArgNames({"level", "served"})
-    ->ArgsProduct({{0, 10}, {1, 0}})
+    ->ArgNames({"level", "served", "workers"})
+    ->ArgsProduct({{0, 10}, {1, 0}, {0}})
+    ->Args({0, 1, 1})
+    ->Args({10, 1, 1})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(6000);
 
