@@ -15,7 +15,7 @@
 namespace shopfloor {
 
 WorkerBrainCleaner::WorkerBrainCleaner(WorkerNPC* npc, shopfloor::WorkerService* service, float actionTickDelay)
-    : WorkerBrainBase(npc, service, actionTickDelay) {}
+    : ChairWorkerBrain(npc, service, actionTickDelay) {}
 
 const char* WorkerBrainCleaner::ToString(State state) {
     switch (state) {
@@ -34,34 +34,6 @@ const char* WorkerBrainCleaner::ToString(State state) {
 }
 
 std::string WorkerBrainCleaner::GetStateString() const { return ToString(_state); }
-
-void WorkerBrainCleaner::EnterFirstState() { _state = State::Waiting; }
-
-void WorkerBrainCleaner::SetTargetChair(WorkingChairFurniture* chair) { targetChair.Reset(chair); }
-
-void WorkerBrainCleaner::Pause() {
-    pause = true;
-    _state = State::Waiting;
-    targetChair.Reset();
-    spotWalkIssued_ = false;
-}
-
-void WorkerBrainCleaner::BeforeDestroyed() {
-    if (_state == State::Cleaning && targetChair) {
-        EndCleaning();
-    }
-}
-
-bool WorkerBrainCleaner::TryLeave() {
-    if ((_state != State::Waiting && _state != State::Walking) || !shouldGoHome) {
-        return false;
-    }
-    _state = State::Leaving;
-    if (_npc) {
-        _npc->GoHome();
-    }
-    return true;
-}
 
 void WorkerBrainCleaner::ActionStep() {
     switch (_state) {
@@ -84,11 +56,7 @@ void WorkerBrainCleaner::ActionStep() {
     }
 }
 
-void WorkerBrainCleaner::UpdateWorkProgress() {
-    if (_npc) {
-        _npc->UpdateWorkProgressorValue(maxCleaningTime > 0.0f ? cleaningTime / maxCleaningTime : 0.0f);
-    }
-}
+void WorkerBrainCleaner::UpdateWorkProgress() { ShowProgress(cleaningTime, maxCleaningTime); }
 
 void WorkerBrainCleaner::EndCleaning() {
     // A job ends once.
@@ -136,18 +104,6 @@ bool WorkerBrainCleaner::StartMoveToNewTargetChair() {
         }
     }
     return _npc->StartWalk(chair->transform()->position(), arrived);
-}
-
-void WorkerBrainCleaner::WalkToWorkingSpot() {
-    if (!_npc) {
-        return;
-    }
-    // One walk to the spot at a time: re-asking every step would only repath the same walk.
-    const WalkingClient* walker = _npc->_walkingClient.Get();
-    if (spotWalkIssued_ && walker && walker->checkDestinationReached) {
-        return;
-    }
-    spotWalkIssued_ = _npc->StartWalkToHiredPoint();
 }
 
 void WorkerBrainCleaner::ElseInteractionWhileWorking() {

@@ -30,7 +30,7 @@ Store* CurrentStore() {
 } // namespace
 
 WorkerBrainMaker::WorkerBrainMaker(WorkerNPC* npc, shopfloor::WorkerService* service, float actionTickDelay)
-    : WorkerBrainBase(npc, service, actionTickDelay) {}
+    : ChairWorkerBrain(npc, service, actionTickDelay) {}
 
 const char* WorkerBrainMaker::ToString(State state) {
     switch (state) {
@@ -49,34 +49,6 @@ const char* WorkerBrainMaker::ToString(State state) {
 }
 
 std::string WorkerBrainMaker::GetStateString() const { return ToString(_state); }
-
-void WorkerBrainMaker::EnterFirstState() { _state = State::Waiting; }
-
-void WorkerBrainMaker::SetTargetChair(WorkingChairFurniture* chair) { targetChair.Reset(chair); }
-
-void WorkerBrainMaker::Pause() {
-    pause = true;
-    _state = State::Waiting;
-    targetChair.Reset();
-    spotWalkIssued_ = false;
-}
-
-void WorkerBrainMaker::BeforeDestroyed() {
-    if (_state == State::Making && targetChair) {
-        EndMaking();
-    }
-}
-
-bool WorkerBrainMaker::TryLeave() {
-    if ((_state != State::Waiting && _state != State::Walking) || !shouldGoHome) {
-        return false;
-    }
-    _state = State::Leaving;
-    if (_npc) {
-        _npc->GoHome();
-    }
-    return true;
-}
 
 void WorkerBrainMaker::ActionStep() {
     switch (_state) {
@@ -188,11 +160,7 @@ void WorkerBrainMaker::TryStartMaking() {
     _actionTickTimer = _actionTickDelay;
 }
 
-void WorkerBrainMaker::UpdateWorkProgress() {
-    if (_npc) {
-        _npc->UpdateWorkProgressorValue(maxMakingTime > 0.0f ? makingTime / maxMakingTime : 0.0f);
-    }
-}
+void WorkerBrainMaker::UpdateWorkProgress() { ShowProgress(makingTime, maxMakingTime); }
 
 void WorkerBrainMaker::FreeWorker() {
     if (_npc) {
@@ -221,18 +189,6 @@ void WorkerBrainMaker::EndMaking() {
 void WorkerBrainMaker::AbandonJob() {
     FreeWorker();
     engine::Log::Info("Maker: the chair it served is gone; the job ends unpaid");
-}
-
-void WorkerBrainMaker::WalkToWorkingSpot() {
-    if (!_npc) {
-        return;
-    }
-    // One walk to the spot at a time: re-asking every step would only repath the same walk.
-    const WalkingClient* walker = _npc->_walkingClient.Get();
-    if (spotWalkIssued_ && walker && walker->checkDestinationReached) {
-        return;
-    }
-    spotWalkIssued_ = _npc->StartWalkToHiredPoint();
 }
 
 void WorkerBrainMaker::ElseInteractionWhileWorking() {
