@@ -126,7 +126,7 @@ TEST_F(MakerBrainTest, TheSpeedUpOfferPaysOffTheJobOnlyWithTheCostInPremium) {
         EXPECT_FLOAT_EQ(saver->GetDollars() - dollars, c.ends ? static_cast<float>(kReward) : 0.0f);
         if (c.premium < 5 && c.accept) {
             EXPECT_TRUE(HintShown());
-            EXPECT_EQ(HintText(), "Not enough gems") << "the player is told why";
+            EXPECT_EQ(HintText(), "Not enough <sprite=1>") << "the player is told why";
         }
         // A job not paid off runs to its end and pays then, once.
         ASSERT_TRUE(StepUntil([&] { return !Making(brain); }, kJobSeconds + 1.0f));
