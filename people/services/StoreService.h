@@ -6,7 +6,7 @@
 #include "engine/content/DataAsset.h"
 
 namespace engine {
-class Sprite;
+struct Sprite;
 }
 
 namespace shopfloor {
