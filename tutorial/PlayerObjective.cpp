@@ -2,6 +2,7 @@
 
 #include "core/LocalizationManager.h"
 #include "engine/content/Registration.h"
+#include "tutorial/TutorialManager.h"
 
 namespace shopfloor::tutorial {
 
@@ -23,6 +24,17 @@ void PlayerObjective::SetActive() {
 void PlayerObjective::HandleDone() { OnStepBecameCompleted.Invoke(); }
 
 std::string PlayerObjective::GetDesctiption() { return LocalizationManager::GetLocalizedString(description); }
+
+void PlayerObjective::NotifyTutorial() {
+    if (TutorialManager* manager = TutorialManager::Instance()) {
+        manager->NotifyObjetiveChanged();
+    }
+}
+
+void PlayerObjective::CompleteStep() {
+    stepCompleted = true;
+    NotifyTutorial();
+}
 
 void PlayerObjective::OnCompletedAndInactiveStep() { OnInactiveStep.Invoke(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/content/CallbackList.h"
 #include "engine/core/GameObject.h"
@@ -25,11 +26,21 @@ public:
     virtual void OnCompletedAndInactiveStep();
     void Complete() { stepCompleted = true; }
 
+    // What is wrong with the authored settings (a missing reference, a class name no component
+    // has, a button list that names nothing), one line each; the sequencer checks every step when
+    // the list loads, so no step waits for ever on something that is not there.
+    virtual void CheckAuthored(std::vector<std::string>& problems) const { (void)problems; }
+
     // The localization key of the step's text, as authored.
     const std::string& DescriptionKey() const { return description; }
     void SetDescriptionKey(std::string key) { description = std::move(key); }
 
 protected:
+    // Tells the sequencer the step changed: it refreshes the panel and hands the step in when done.
+    static void NotifyTutorial();
+    // Sets the done flag, then tells the sequencer.
+    void CompleteStep();
+
     std::string description;
     bool stepCompleted = false;
 
