@@ -1,12 +1,15 @@
 #include "tutorial/TutorialManager.h"
 
+#include "core/behaviours/facing/FollowingObject.h"
 #include "core/save/DataSaver.h"
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "core/sound/SoundEngine.h"
 #include "core/ui/MainUIManager.h"
+#include "engine/content/Instantiate.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -35,6 +38,7 @@ const auto registration = engine::RegisterComponent<TutorialManager>("TutorialMa
                               .Field("checkoutsForHints", &TutorialManager::checkoutsForHints)
                               .Field("GuiHand", &TutorialManager::GuiHand)
                               .Field("MovingGuiHand", &TutorialManager::MovingGuiHand)
+                              .Field("arrowTemplate", &TutorialManager::arrowTemplate)
                               .Method("ShowTutorial", &TutorialManager::ShowTutorial)
                               .Method("CompleteCurrentStep", &TutorialManager::CompleteCurrentStep)
                               .Method("HideGuiHand", &TutorialManager::HideGuiHand)
@@ -73,6 +77,7 @@ void TutorialManager::OnDestroy() {
         localization_->OnSelectedLocaleChanged.Remove(localeToken_);
     }
     localization_ = nullptr;
+    movingHandSlide_.Kill();
 }
 
 PlayerObjective* TutorialManager::Current() const {
@@ -91,6 +96,7 @@ void TutorialManager::ShowTutorial() {
         engine::Log::Warning("TutorialManager.ShowTutorial: there is no saved game to read the step from");
         return;
     }
+    CheckAuthoredList();
     currentObjective = saver->GetTutorialStep();
     if (currentObjective < Count()) {
         tutorialVisible = true;
@@ -110,18 +116,61 @@ void TutorialManager::ShowTutorial() {
     OnShowedInitialized.Raise();
 }
 
-void TutorialManager::ShowCurrent() {
-    PlayerObjective* step = Current();
-    if (!step) {
-        engine::Log::Warning("TutorialManager: step " + std::to_string(currentObjective) + " is missing");
+// Checked when the tutorial first starts rather than at load, so the catalogues the steps ask
+// are ready. A step with a problem would wait for ever on what is not there.
+void TutorialManager::CheckAuthoredList() {
+    if (listChecked_) {
         return;
     }
+    listChecked_ = true;
+    brokenSteps_.assign(PlayerObjectives.size(), false);
+    for (int i = 0; i < Count(); ++i) {
+        const PlayerObjective* step = PlayerObjectives[i].Get();
+        if (!step) {
+            engine::Log::Error("TutorialManager: step " + std::to_string(i) + " of the list names no step");
+            brokenSteps_[i] = true;
+            continue;
+        }
+        std::vector<std::string> problems;
+        step->CheckAuthored(problems);
+        for (const std::string& problem : problems) {
+            engine::Log::Error("TutorialManager: step " + std::to_string(i) + " \"" + step->gameObject()->name +
+                               "\": " + problem);
+        }
+        brokenSteps_[i] = !problems.empty();
+    }
+}
+
+bool TutorialManager::IsBroken(int index) const {
+    return index >= 0 && index < static_cast<int>(brokenSteps_.size()) && brokenSteps_[index];
+}
+
+void TutorialManager::ShowCurrent() {
+    if (currentObjective < 0 || currentObjective >= Count()) {
+        return;
+    }
+    PlayerObjective* step = Current();
+    if (!step || IsBroken(currentObjective)) {
+        // Handed in untouched: activating it would listen to, or point at, what is not there.
+        engine::Log::Warning("TutorialManager: step " + std::to_string(currentObjective) + " \"" +
+                             (step ? step->gameObject()->name : std::string("<none>")) +
+                             "\" cannot be done as authored and is handed in at once");
+        if (step) {
+            step->Complete();
+        }
+        HandIn(step);
+        return;
+    }
+    const int index = currentObjective;
     engine::Log::Info("Setting objective : " + step->gameObject()->name);
     step->SetActive();
-    // The step may have finished during its own activation; the index has then moved on.
     if (currentObjective < Count()) {
         UpdateTutorialLabels();
-        services::AnalyticsManager::ReportTutorial(currentObjective);
+        // A step done during its own activation has moved the index on; the next step reports
+        // its index when it is shown, so every index goes out once.
+        if (currentObjective == index) {
+            services::AnalyticsManager::ReportTutorial(currentObjective);
+        }
     }
 }
 
@@ -143,31 +192,41 @@ void TutorialManager::NotifyObjetiveChanged() {
     engine::Log::Info("Notified tutorial changed");
     UpdateTutorialLabels();
     PlayerObjective* step = Current();
-    if (!step || !step->IsCompleted()) {
+    if (handingIn_ || !step || !step->IsCompleted()) {
         return;
     }
     if (SoundEngine* sound = SoundEngine::Instance()) {
         sound->PlayGameEffect(GameplayEffect::TUTORIAL_DONE);
     }
-    TutorialMessageScreen* panel = Panel();
-    if (panel) {
+    if (TutorialMessageScreen* panel = Panel()) {
         panel->Punch();
     }
-    step->HandleDone();
+    HandIn(step);
+}
+
+void TutorialManager::HandIn(PlayerObjective* step) {
+    if (step) {
+        handingIn_ = true;
+        step->HandleDone();
+        handingIn_ = false;
+    }
     ++currentObjective;
     if (DataSaver* saver = DataSaver::Instance()) {
         saver->IncreaseTutorialStep();
     }
     if (currentObjective < Count()) {
-        StartCoroutine(ShowNextAfter(0.2f));
-    } else if (panel) {
+        StartCoroutine(ShowNextAfter(currentObjective, 0.2f));
+    } else if (TutorialMessageScreen* panel = Panel()) {
         panel->Hide();
     }
 }
 
-engine::Routine TutorialManager::ShowNextAfter(float seconds) {
+// Shows nothing when the index moved on meanwhile: whoever moved it scheduled its own show.
+engine::Routine TutorialManager::ShowNextAfter(int index, float seconds) {
     co_await engine::WaitForSeconds(seconds);
-    ShowCurrent();
+    if (currentObjective == index) {
+        ShowCurrent();
+    }
 }
 
 bool TutorialManager::IsCompleted() {
@@ -237,18 +296,50 @@ void TutorialManager::ShowMovingGuiHand(engine::ui::RectTransform* parent, glm::
         return;
     }
     Place(MovingGuiHand.Get(), parent, rotation, overrideSorting);
+    // A second show replaces the slide instead of stacking another on it.
+    movingHandSlide_.Kill();
     MovingGuiHand->anchoredPosition = startPosition;
-    engine::ui::AnchorPos(MovingGuiHand.Get(), endPosition, duration).SetLoops(-1, engine::LoopType::Restart);
+    movingHandSlide_ = engine::ui::AnchorPos(MovingGuiHand.Get(), endPosition, duration);
+    movingHandSlide_.SetLoops(-1, engine::LoopType::Restart);
 }
 
-// The running slide goes on; only the hand is put away.
+// The slide stops with the hand, so the hidden hand does not keep moving.
 void TutorialManager::HideMovingGuiHand() {
+    movingHandSlide_.Kill();
     if (!MovingGuiHand) {
         return;
     }
     MovingGuiHand->gameObject()->SetActive(false);
     MovingGuiHand->transform()->SetParent(originMovingGuiHandParent.Get(), false);
     MovingGuiHand->anchoredPosition = {0.0f, 0.0f};
+}
+
+void TutorialManager::ShowTutorialArrow(glm::vec3 position, engine::Transform* target) {
+    if (!arrowTemplate) {
+        engine::Log::Warning("TutorialManager.ShowTutorialArrow: there is no arrow template");
+        return;
+    }
+    engine::GameObject* arrow = engine::Instantiate(arrowTemplate, position, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (!arrow) {
+        return;
+    }
+    arrow->SetActive(true);
+    auto* following = arrow->GetComponent<FollowingObject>();
+    if (!following) {
+        engine::Log::Warning("TutorialManager.ShowTutorialArrow: the arrow template has no FollowingObject");
+        following = arrow->AddComponent<FollowingObject>();
+    }
+    following->SetFollowed(target);
+    tutorialArrows.emplace_back(following);
+}
+
+void TutorialManager::HideArrows() {
+    for (auto& arrow : tutorialArrows) {
+        if (FollowingObject* following = arrow.Get()) {
+            engine::Destroy(following->gameObject());
+        }
+    }
+    tutorialArrows.clear();
 }
 
 void TutorialManager::OnLocaleChanged() {

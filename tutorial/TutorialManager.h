@@ -11,13 +11,19 @@
 #include "core/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class Localization;
+class Template;
 namespace ui {
 class RectTransform;
 }
 } // namespace engine
+
+namespace shopfloor {
+class FollowingObject;
+}
 
 namespace shopfloor::tutorial {
 
@@ -57,6 +63,9 @@ public:
     engine::Handle<engine::ui::RectTransform> MovingGuiHand;
     engine::Handle<engine::Transform> originGuiHandParent;
     engine::Handle<engine::Transform> originMovingGuiHandParent;
+    // The 3D arrow; it carries a FollowingObject.
+    const engine::Template* arrowTemplate = nullptr;
+    std::vector<engine::Handle<shopfloor::FollowingObject>> tutorialArrows;
     std::array<std::string, 7> initialHints = {"HINT_TAP_PRODUCT", "HINT_TAP_MONEY",  "HINT_TAP_CARD",
                                                "HINT_GIVE_CHANGE", "HINT_ENTER_PAYMENT", "HINT_SET_PRICE",
                                                "HINT_SCAN_GYM_BAND"};
@@ -87,12 +96,21 @@ public:
                            glm::vec2 endPosition, float duration, bool overrideSorting);
     void HideMovingGuiHand();
 
+    // An arrow at position that follows target from there on; every step's pointers share the list.
+    void ShowTutorialArrow(glm::vec3 position, engine::Transform* target);
+    void HideArrows();
+
     void OnLocaleChanged();
 
 private:
     void ShowCurrent();
     void UpdateTutorialLabels();
-    engine::Routine ShowNextAfter(float seconds);
+    // Moves past the current step, saves, and schedules the next one (or hides the panel).
+    void HandIn(PlayerObjective* step);
+    engine::Routine ShowNextAfter(int index, float seconds);
+    // Logs every authored problem of the list once and remembers which steps cannot be done.
+    void CheckAuthoredList();
+    bool IsBroken(int index) const;
     PlayerObjective* Current() const;
     int Count() const { return static_cast<int>(PlayerObjectives.size()); }
     TutorialMessageScreen* Panel() const;
@@ -100,6 +118,12 @@ private:
     engine::Localization* localization_ = nullptr;
     std::weak_ptr<void> localizationLife_;
     uint64_t localeToken_ = 0;
+    engine::Tween movingHandSlide_;
+    bool listChecked_ = false;
+    std::vector<bool> brokenSteps_;
+    // Set while a step is being handed in, so a notification from its own HandleDone does not
+    // hand it in a second time.
+    bool handingIn_ = false;
 };
 
 } // namespace shopfloor::tutorial

@@ -36,7 +36,10 @@ void TutorialMessageScreen::ShowMessage(const std::string& title, const std::str
 
 void TutorialMessageScreen::Punch() {
     if (Content) {
-        engine::Tween::PunchScale(Content.Get(), glm::vec3(0.1f), 0.7f, 5, 1.0f);
+        // A punch swings about the scale it finds: one started mid-swing would settle there, so
+        // the running one first ends at its rest.
+        punch_.Kill(true);
+        punch_ = engine::Tween::PunchScale(Content.Get(), glm::vec3(0.1f), 0.7f, 5, 1.0f);
     }
 }
 

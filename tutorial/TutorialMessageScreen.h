@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/ui/BaseUIScreen.h"
+#include "engine/tween/Tween.h"
 
 namespace engine::ui {
 class Text;
@@ -22,6 +23,9 @@ public:
     void ShowMessage(const std::string& title, const std::string& content);
     void Punch();
     void Hide() override;
+
+private:
+    engine::Tween punch_;
 };
 
 } // namespace shopfloor::tutorial
