@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "tutorial/PlayerObjective.h"
+
+namespace shopfloor {
+class Furniture;
+}
+
+namespace shopfloor::tutorial {
+
+// Done when a furniture piece whose catalogue id is requiredId is put down.
+class PutConcreteFurnitureObjective : public PlayerObjective {
+public:
+    int requiredId = 0;
+
+    void SetActive() override;
+    void HandleDone() override;
+    void OnDestroy() override;
+    void CheckAuthored(std::vector<std::string>& problems) const override;
+
+private:
+    void OnPlace(Furniture* furniture);
+    void Unsubscribe();
+
+    engine::Event<Furniture*>::Token token_ = 0;
+};
+
+} // namespace shopfloor::tutorial
