@@ -1,13 +1,12 @@
 #include "tutorial/QuestBase.h"
 
-#include <cmath>
-
 #include "core/save/DataSaver.h"
 #include "core/GameManager.h"
 #include "core/LocalizationManager.h"
 #include "core/Money.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
+#include "tutorial/QuestsManager.h"
 
 namespace shopfloor::tutorial {
 
@@ -26,6 +25,32 @@ float SavedProgress() {
     return saver ? saver->GetQuestsData().QuestProgress : 0.0f;
 }
 } // namespace
+
+void QuestBase::HandleDone() {
+    PlayerObjective::HandleDone();
+    StopListening();
+}
+
+// A quest that dies while active must not leave its handler on an event that outlives it.
+void QuestBase::OnDestroy() {
+    StopListening();
+    PlayerObjective::OnDestroy();
+}
+
+void QuestBase::StopListening() {
+    if (stopListening_) {
+        auto stop = std::move(stopListening_);
+        stopListening_ = nullptr;
+        stop();
+    }
+}
+
+void QuestBase::AddProgress(float value) {
+    QuestsManager* manager = QuestsManager::Instance();
+    if (manager && manager->activeQuest.Get() == this) {
+        manager->IncreaseActiveQuestProgress(value);
+    }
+}
 
 std::string QuestBase::GetDesctiption() {
     return PlayerObjective::GetDesctiption() + ": " + Money::FormatWhole(SavedProgress()) + "/" +

@@ -1,12 +1,16 @@
 #include "tutorial/QuestsManager.h"
 
 #include "core/save/DataSaver.h"
+#include "core/GameManager.h"
 #include "core/GameTimeManager.h"
 #include "core/sound/SoundEngine.h"
+#include "core/ui/MainUIManager.h"
+#include "core/ui/dialogs/QuestMessageScreen.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "tutorial/QuestBase.h"
+#include "tutorial/TutorialManager.h"
 
 namespace shopfloor::tutorial {
 
@@ -25,6 +29,18 @@ void ChangeRecord(F fn) {
         fn(record);
         saver->SetQuestsData(record);
     }
+}
+
+QuestMessageScreen* Banner() {
+    GameManager* game = GameManager::Instance();
+    MainUIManager* ui = game ? game->MainUIManager() : nullptr;
+    return ui ? ui->QuestScreen.Get() : nullptr;
+}
+
+// No tutorial in the scene leaves no lesson to wait for.
+bool TutorialDone() {
+    TutorialManager* tutorial = TutorialManager::Instance();
+    return !tutorial || tutorial->IsCompleted();
 }
 } // namespace
 
@@ -57,7 +73,15 @@ void QuestsManager::Init() {
     }
 }
 
-void QuestsManager::TryActiveNewRandomQuest() { engine::Log::Info("TRY ACTIVE NEW RANDOM QUEST"); }
+// The lesson's last step starts the first quest; after that the day clock starts the next one
+// once the last is done, one at a time. During the lesson the banner would compete with the
+// tutorial panel, and a store that never had a quest keeps its days as they were.
+void QuestsManager::TryActiveNewRandomQuest() {
+    engine::Log::Info("TRY ACTIVE NEW RANDOM QUEST");
+    if (!activeQuest && TutorialDone() && !GetLastQuestId().empty()) {
+        ActiveNewRandomQuest();
+    }
+}
 
 void QuestsManager::ActiveQuest(QuestBase* quest) {
     activeQuest = quest;
@@ -100,8 +124,13 @@ void QuestsManager::ActiveNewRandomQuest() {
 }
 
 void QuestsManager::IncreaseActiveQuestProgress(float value) {
+    // Progress belongs to the running quest; with none (a saved id naming no quest among them)
+    // the record stays as it was saved.
+    if (!activeQuest) {
+        return;
+    }
     ChangeRecord([&](QuestDatabox& record) { record.QuestProgress += value; });
-    if (activeQuest && activeQuest->CanComplete()) {
+    if (activeQuest->CanComplete()) {
         activeQuest->Complete();
     }
     NotifyQuestProgressChanged();
@@ -115,6 +144,9 @@ void QuestsManager::NotifyQuestProgressChanged() {
     CompleteActiveQuest();
     if (SoundEngine* sound = SoundEngine::Instance()) {
         sound->PlayGameEffect(GameplayEffect::TUTORIAL_DONE);
+    }
+    if (QuestMessageScreen* banner = Banner()) {
+        banner->OnCompletedQuest();
     }
 }
 
@@ -153,7 +185,12 @@ std::string QuestsManager::GetLastQuestId() {
     return saver ? saver->GetQuestsData().LastCompletedQuestId : std::string();
 }
 
-// The quest banner joins once the quest message screen is part of the game's screens.
-void QuestsManager::UpdateLabels() {}
+void QuestsManager::UpdateLabels() {
+    QuestBase* quest = activeQuest.Get();
+    QuestMessageScreen* banner = Banner();
+    if (quest && banner) {
+        banner->ShowMessage(quest->GetDesctiption(), quest->RewardType, quest->RewardValue);
+    }
+}
 
 } // namespace shopfloor::tutorial

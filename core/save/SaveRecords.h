@@ -179,8 +179,8 @@ struct QuestDatabox {
     std::string LastCompletedQuestId;
 
     QuestDatabox() = default;
-    QuestDatabox(std::string activeQuestId, int progress, std::string lastCompletedQuestId)
-        : ActiveQuestId(std::move(activeQuestId)), QuestProgress(static_cast<float>(progress)),
+    QuestDatabox(std::string activeQuestId, float progress, std::string lastCompletedQuestId)
+        : ActiveQuestId(std::move(activeQuestId)), QuestProgress(progress),
           LastCompletedQuestId(std::move(lastCompletedQuestId)) {}
 
     template <class Self, class V>

@@ -77,6 +77,33 @@ TEST_F(QuestsTest, AnUnknownSavedQuestActivatesNothingAndKeepsTheRecord) {
     EXPECT_EQ(saver->GetQuestsData().ActiveQuestId, "gone");
 }
 
+// Progress belongs to the running quest: with none (a saved id no quest has) the record stays
+// as it was saved, so the quest's progress is there should it come back.
+TEST_F(QuestsTest, ProgressCountsOnlyWhileAQuestIsActive) {
+    SaveRecord("gone", 3.5f, "earn");
+    quests->Init();
+    quests->IncreaseActiveQuestProgress(5.0f);
+    const QuestDatabox record = saver->GetQuestsData();
+    EXPECT_EQ(record.ActiveQuestId, "gone");
+    EXPECT_FLOAT_EQ(record.QuestProgress, 3.5f);
+    EXPECT_EQ(record.LastCompletedQuestId, "earn");
+}
+
+TEST_F(QuestsTest, CompletingForTestingPaysAndClosesTheRecordLikeTheGoal) {
+    SaveRecord("serve", 2.0f, "");
+    quests->Init();
+    const int premium = saver->GetPremium();
+    quests->CompleteActiveQuestForTesting();
+    EXPECT_FALSE(quests->activeQuest);
+    EXPECT_EQ(saver->GetPremium(), premium + 4);
+    const QuestDatabox record = saver->GetQuestsData();
+    EXPECT_EQ(record.ActiveQuestId, "");
+    EXPECT_EQ(record.LastCompletedQuestId, "serve");
+    EXPECT_FLOAT_EQ(record.QuestProgress, 0.0f);
+    quests->CompleteActiveQuestForTesting();
+    EXPECT_EQ(saver->GetPremium(), premium + 4);
+}
+
 TEST_F(QuestsTest, ProgressPastTheGoalCompletesAndPaysOnce) {
     SaveRecord("earn", 15.0f, "");
     quests->Init();
