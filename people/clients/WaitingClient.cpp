@@ -35,6 +35,13 @@ void WaitingClient::Start() {
 void WaitingClient::OnDestroy() { Disconnect(); }
 
 void WaitingClient::GameManagerOnInitialized() {
+    // A finished lesson has no step left to talk to the character: holding the clients back then
+    // would keep the store empty for good.
+    tutorial::TutorialManager* lesson = tutorial::TutorialManager::Instance();
+    if (lesson && lesson->IsCompleted()) {
+        engine::Log::Info("WaitingClient " + gameObject()->name + ": the tutorial is completed, not waiting");
+        return;
+    }
     BlockClientSpawning();
     if (gameObject()->activeInHierarchy()) {
         StartCoroutine(WaitForCondition());
@@ -79,8 +86,11 @@ void WaitingClient::UnlockClientSpawning() {
             manager->ReleaseSpawningBlock(generation.get());
         }
     };
-    // Not targeted at this component: the release must still come after it is destroyed.
-    if (GameManager* gm = GameManager::Instance()) {
+    // Not targeted at this component: the release must still come after it is destroyed. A game
+    // manager that runs no routines (switched off, or going with the world) would never release:
+    // release at once.
+    GameManager* gm = GameManager::Instance();
+    if (engine::IsLive(gm) && gm->isActiveAndEnabled()) {
         gm->DelayedAction(ReleaseDelaySeconds, ClientManager::Instance(), release);
     } else {
         release();

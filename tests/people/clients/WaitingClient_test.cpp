@@ -4,6 +4,7 @@
 #include "people/clients/ClientManager.h"
 #include "people/clients/WaitingClient.h"
 #include "tests/store/StoreFixture.h"
+#include "tutorial/PlayerObjective.h"
 #include "tutorial/TutorialManager.h"
 
 namespace shopfloor::testing {
@@ -124,6 +125,36 @@ TEST_F(WaitingClientTest, BlockingAgainCancelsThePendingRelease) {
     waiting->Disconnect();
     Seconds(3.1);
     EXPECT_FALSE(Blocked());
+}
+
+// A game manager that runs no routines (its object switched off as the world closes) cannot hold
+// the 3 s release back: the block goes at once instead of never.
+TEST_F(WaitingClientTest, WithoutARunningGameManagerDisconnectReleasesAtOnce) {
+    BuildManager();
+    WaitingClient* waiting = Character(true, false);
+    ASSERT_TRUE(Blocked());
+    gm->gameObject()->SetActive(false);
+    waiting->Disconnect();
+    EXPECT_FALSE(Blocked());
+}
+
+// A lesson with no step left has none to talk to the character, so nothing would end its wait:
+// it holds nobody back then, and does once the lesson shows a step to play.
+TEST_F(WaitingClientTest, AFinishedTutorialIsNotWaitedFor) {
+    BuildManager();
+    auto* lesson = world->CreateGameObject("Tutorial")->AddComponent<tutorial::TutorialManager>();
+    Frames(1);
+    Character(false, true);
+    engine::LogCapture log;
+    ASSERT_TRUE(lesson->IsCompleted());
+    tutorial::TutorialManager::OnShowedInitialized.Raise();
+    EXPECT_FALSE(Blocked());
+    EXPECT_TRUE(log.Contains("WaitingClient Waiter: the tutorial is completed, not waiting"));
+
+    lesson->PlayerObjectives.emplace_back(world->CreateGameObject("Step")->AddComponent<tutorial::PlayerObjective>());
+    ASSERT_FALSE(lesson->IsCompleted());
+    tutorial::TutorialManager::OnShowedInitialized.Raise();
+    EXPECT_TRUE(Blocked());
 }
 
 } // namespace
