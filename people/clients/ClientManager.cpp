@@ -45,9 +45,7 @@ const auto registration =
         .Method("SetNextTimeout", &ClientManager::SetNextTimeout)
         .Method("SetSpawnNextClientTime", &ClientManager::SetSpawnNextClientTime)
         .Method("SetBlockClientSpawning", &ClientManager::SetBlockClientSpawning)
-        .Method("SpeedUpSpawnNextClient", &ClientManager::SpeedUpSpawnNextClient)
-        .Method("StartWaitingClientMoveToProducts",
-                static_cast<void (ClientManager::*)(engine::GameObject*)>(&ClientManager::StartWaitingClientMoveToProducts));
+        .Method("SpeedUpSpawnNextClient", &ClientManager::SpeedUpSpawnNextClient);
 
 Store* CurrentStore() {
     Environment* env = Environment::Instance();
@@ -333,16 +331,6 @@ void ClientManager::StartWaitingClientMoveToProducts(WaitingClient* client) {
     if (engine::IsLive(client)) {
         TryStartClientMoveToProducts(client->gameObject(), 0);
     }
-}
-
-void ClientManager::StartWaitingClientMoveToProducts(engine::GameObject* client) {
-    WaitingClient* waiting = engine::IsLive(client) ? client->GetComponent<WaitingClient>() : nullptr;
-    if (!waiting) {
-        engine::Log::Warning("ClientManager.StartWaitingClientMoveToProducts: " +
-                             (client ? "\"" + client->name + "\" has no WaitingClient" : std::string("no character")));
-        return;
-    }
-    StartWaitingClientMoveToProducts(waiting);
 }
 
 // ---- Blocking -----------------------------------------------------------------------------------

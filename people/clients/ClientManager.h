@@ -101,8 +101,6 @@ public:
     void SetNextTimeout();
     void SetSpawnNextClientTime();
     void StartWaitingClientMoveToProducts(WaitingClient* client);
-    // The same for the character object a scene callback names (it carries the WaitingClient).
-    void StartWaitingClientMoveToProducts(engine::GameObject* client);
     void PerformNextClientAction(StoreClient*) {}
     void OnClientDestroyed(StoreClient*) {}
 

@@ -15,7 +15,8 @@ const auto registration = engine::RegisterComponent<WaitingClient>("WaitingClien
                               .Field("startWaitOnStart", &WaitingClient::startWaitOnStart)
                               .Field("startWaitOnInitialize", &WaitingClient::startWaitOnInitialize)
                               .Field("onConditionMet", &WaitingClient::onConditionMet)
-                              .Method("Disconnect", &WaitingClient::Disconnect);
+                              .Method("Disconnect", &WaitingClient::Disconnect)
+                              .Method("StartShopping", &WaitingClient::StartShopping);
 
 } // namespace
 
@@ -75,6 +76,15 @@ void WaitingClient::Disconnect() {
         subscribed = false;
     }
     UnlockClientSpawning();
+}
+
+void WaitingClient::StartShopping() {
+    Disconnect();
+    if (ClientManager* manager = ClientManager::Instance()) {
+        manager->StartWaitingClientMoveToProducts(this);
+    } else {
+        engine::Log::Warning("WaitingClient " + gameObject()->name + ": no client manager to go shopping with");
+    }
 }
 
 void WaitingClient::UnlockClientSpawning() {

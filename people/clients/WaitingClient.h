@@ -28,6 +28,9 @@ public:
     // ---- Operations -------------------------------------------------------------------------
     // Ends the waiting: no more initial-state blocking, generation released 3 s later.
     void Disconnect();
+    // Ends the waiting and hands the character to the client manager, which takes it to the
+    // products as a store client (bound to the end of the lesson's talk).
+    void StartShopping();
     void UnlockClientSpawning();
     void GameManagerOnInitialized();
     bool CheckCondition();

@@ -138,19 +138,11 @@ public:
     engine::CallbackList SendShopping() const {
         engine::CallbackList calls;
         const engine::TypeInfo* waitingType = engine::TypeRegistry::Find("WaitingClient");
-        const engine::TypeInfo* managerType = engine::TypeRegistry::Find("ClientManager");
-        const engine::MethodInfo* disconnect = waitingType ? waitingType->FindMethod("Disconnect") : nullptr;
-        const engine::MethodInfo* shop = managerType ? managerType->FindMethod("StartWaitingClientMoveToProducts") : nullptr;
-        EXPECT_TRUE(disconnect && shop);
-        if (!disconnect || !shop) {
-            return calls;
+        const engine::MethodInfo* shop = waitingType ? waitingType->FindMethod("StartShopping") : nullptr;
+        EXPECT_TRUE(shop);
+        if (shop) {
+            calls.Add({engine::Handle<engine::Component>(waiting), shop, {}});
         }
-        EXPECT_EQ(shop->argument, engine::ArgumentKind::Object);
-        calls.Add({engine::Handle<engine::Component>(waiting), disconnect, {}});
-        engine::CallbackArgument who;
-        who.kind = engine::ArgumentKind::Object;
-        who.objectValue.Reset(character);
-        calls.Add({engine::Handle<engine::Component>(clients), shop, who});
         return calls;
     }
 
@@ -245,21 +237,6 @@ TEST_F(TutorialClientTest, TalkedToOnceItShopsAndQueuesAtTheCounterWithAProduct)
     EXPECT_FALSE(shopper->BoughtProducts().empty());
     EXPECT_LT(OnShelves(), 12u);
     EXPECT_LT(glm::distance(shopper->transform()->position(), counter->queuePositions[0]->position()), 0.3f);
-}
-
-// A character named by the scene callback must carry the waiting part; anything else is refused
-// with a line and shops nobody.
-TEST_F(TutorialClientTest, SendingAnObjectWithoutAWaitingClientShoppingIsRefused) {
-    engine::LogCapture log;
-    StockTheShelf();
-    store->SetOpen(true);
-    engine::GameObject* stranger = world->CreateGameObject("Stranger");
-    clients->StartWaitingClientMoveToProducts(stranger);
-    clients->StartWaitingClientMoveToProducts(static_cast<engine::GameObject*>(nullptr));
-    EXPECT_TRUE(log.Contains("ClientManager.StartWaitingClientMoveToProducts: \"Stranger\" has no WaitingClient"));
-    EXPECT_TRUE(log.Contains("ClientManager.StartWaitingClientMoveToProducts: no character"));
-    EXPECT_TRUE(clients->ShoppingClients().empty());
-    EXPECT_TRUE(engine::IsLive(stranger));
 }
 
 } // namespace
