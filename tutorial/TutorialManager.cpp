@@ -211,8 +211,16 @@ void TutorialManager::HandIn(PlayerObjective* step) {
         handingIn_ = false;
     }
     ++currentObjective;
+    // The line a maintainer reads a player's progress from: what was done and what is saved.
+    std::string done = "TutorialManager: step " + std::to_string(currentObjective - 1);
+    if (step) {
+        done += " \"" + step->gameObject()->name + "\"";
+    }
     if (DataSaver* saver = DataSaver::Instance()) {
         saver->IncreaseTutorialStep();
+        engine::Log::Info(done + " handed in, saved step " + std::to_string(saver->GetTutorialStep()));
+    } else {
+        engine::Log::Info(done + " handed in, nothing saved");
     }
     if (currentObjective < Count()) {
         StartCoroutine(ShowNextAfter(currentObjective, 0.2f));
