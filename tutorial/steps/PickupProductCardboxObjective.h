@@ -1,49 +1,15 @@
 #pragma once
-#include <vector>
-
-#include <glm/vec3.hpp>
-
-#include "engine/core/Event.h"
-#include "engine/core/GameObject.h"
-#include "tutorial/PlayerObjective.h"
-
-namespace shopfloor {
-class Cardbox;
-class Interactable;
-} // namespace shopfloor
+#include "store/boxes/Cardbox.h"
+#include "tutorial/steps/PickupCardboxObjective.h"
 
 namespace shopfloor::tutorial {
 
-// Done when the player finishes an interaction with any product box; an arrow points at the
-// delivered box nearest to the player. With no box delivered it completes at once when the store
-// has no shelving unit or one of them is stocked (there is nothing to stock from a box), and
-// otherwise waits for a box to be picked up.
-class PickupProductCardboxObjective : public PlayerObjective {
-public:
-    bool showArrow = true;
-    glm::vec3 arrowPosDiff{0.0f, 0.2f, 0.0f};
-    bool forceUseTargetTransformPosition = false;
-
-    // Run time: the boxes found at activation, nearest first, and the one that got the arrow.
-    std::vector<engine::Handle<Cardbox>> cardboxes;
-    engine::Handle<Cardbox> cardboxWithArrow;
-
-    void SetActive() override;
-    void HandleDone() override;
-    void OnDestroy() override;
-    // The base's flag-only completion stays reachable beside the pick-up handler.
-    using PlayerObjective::Complete;
-
-private:
-    void Complete(Interactable* interactable);
-    void SetComplete();
-    void Subscribe();
-    void Unsubscribe();
-    // True when there is no shelving unit at all or at least one holds products.
-    static bool StoreNeedsNoBox();
-
-    engine::Event<Interactable*>::Token token_ = 0;
-    bool arrowShown_ = false;
+// Done when the player finishes an interaction with any product box. With no box delivered it
+// completes at once when the store has no shelving unit or one of them is stocked (there is
+// nothing to stock from a box), and otherwise waits for a box to be picked up.
+class PickupProductCardboxObjective : public PickupCardboxObjective<Cardbox> {
+protected:
+    bool NothingToWaitFor() override;
 };
 
 } // namespace shopfloor::tutorial
