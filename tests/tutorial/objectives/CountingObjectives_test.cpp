@@ -151,7 +151,7 @@ TEST_F(CountingObjectivesTest, ACountReachedBeforeCompletesAtTheNextCheckoutNotA
 TEST_F(CountingObjectivesTest, AnObjectOfTheClassUnderTheParentIsFoundWithinOnePoll) {
     auto* step = Step<HasObjectsOfType>("BoxArrived");
     step->Parent = spawner->transform();
-    ObjectiveCallbackCounter* activated = CountCalls(step->OnStepActivate);
+    TutorialCallbackCounter* activated = CountCalls(step->OnStepActivate);
     StartLesson({step});
     EXPECT_EQ(activated->hits, 1);
     EXPECT_TRUE(step->checking);

@@ -133,8 +133,8 @@ TEST_F(InteractObjectivesTest, TalkingRaisesEachCallbackOnceAndEndsWithTheDialog
     auto* step = Step<TalkWithNpcObjective>("Talk");
     step->talkableClient = character;
     step->HideArrowOnInteraction = true;
-    ObjectiveCallbackCounter* activated = CountCalls(step->OnStepActivate);
-    ObjectiveCallbackCounter* completed = CountCalls(step->OnStepBecameCompleted);
+    TutorialCallbackCounter* activated = CountCalls(step->OnStepActivate);
+    TutorialCallbackCounter* completed = CountCalls(step->OnStepBecameCompleted);
     StartLesson({step});
 
     EXPECT_EQ(activated->hits, 1);
@@ -181,7 +181,7 @@ TEST_F(InteractObjectivesTest, ATalkDoneEarlierPutsTheCharacterAwayAndReleasesTh
 
     auto* step = Step<TalkWithNpcObjective>("Talk");
     step->talkableClient = character;
-    ObjectiveCallbackCounter* restored = CountCalls(step->OnInactiveStep);
+    TutorialCallbackCounter* restored = CountCalls(step->OnInactiveStep);
     lesson->PlayerObjectives = {step, Step<TalkWithNpcObjective>("LaterTalk")};
     saver->data.Set("PlayerData", "Player", "TutorialStep", int32_t{1});
     engine::LogCapture log;
@@ -210,7 +210,7 @@ TEST_F(InteractObjectivesTest, NoCharacterIsHandedInOneFrameLaterAndRestoresQuie
     Frames(1);
     EXPECT_EQ(HandedIn(), 1);
 
-    ObjectiveCallbackCounter* restored = CountCalls(step->OnInactiveStep);
+    TutorialCallbackCounter* restored = CountCalls(step->OnInactiveStep);
     step->OnCompletedAndInactiveStep();
     EXPECT_EQ(restored->hits, 1);
 }

@@ -1,59 +1,21 @@
 #pragma once
-#include <gtest/gtest.h>
-
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "core/behaviours/facing/FollowingObject.h"
-#include "engine/content/CallbackList.h"
-#include "engine/content/Registration.h"
-#include "engine/content/Resources.h"
-#include "engine/content/TypeRegistry.h"
-#include "engine/core/Transform.h"
-#include "engine/platform/Platform.h"
-#include "tests/store/boxes/BoxFixture.h"
-#include "tests/store/furniture/TestContentFolder.h"
+#include "tests/tutorial/TutorialStoreFixture.h"
 #include "tutorial/PlayerObjective.h"
 #include "tutorial/TutorialManager.h"
 
 namespace shopfloor::testing {
 
-// Counts the authored callbacks an objective raises.
-class ObjectiveCallbackCounter : public engine::Behaviour {
+// The tutorial's store; a lesson of the test's steps is started as the game starts it, and a
+// step handed in moves the saved step index on.
+class ObjectiveTest : public TutorialStoreTest {
 public:
-    int hits = 0;
-    void Hit() { ++hits; }
-};
-inline const auto objectiveCallbackCounterRegistration =
-    engine::RegisterComponent<ObjectiveCallbackCounter>("ObjectivesTestCounter").Method("Hit", &ObjectiveCallbackCounter::Hit);
-
-// The box store (HUD with its action buttons, interaction system, units, boxes, the save loaded)
-// with the tutorial sequencer and an arrow template of the test's own. A lesson of the test's
-// steps is started as the game starts it; a step handed in moves the saved step index on.
-class ObjectiveTest : public BoxTest {
-public:
-    void SetUp() override {
-        BoxTest::SetUp();
-        // Before anything loads: changing the root unloads what was loaded.
-        contentRoot = MakeTestContentFolder(folders.Root());
-    }
-
-    void TearDown() override {
-        tutorial::TutorialManager::OnShowedInitialized.Clear();
-        Interactable::OnInteractionDoneStatic.Clear();
-        BoxTest::TearDown();
-        engine::Resources::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
-        engine::Platform::SetContentDir(SHOPFLOOR_CONTENT_DIR);
-    }
-
     void BuildObjectiveStore(const std::function<void()>& before = {}) {
-        BuildBoxStore([&] {
-            lesson = world->CreateGameObject("TutorialManager")->AddComponent<tutorial::TutorialManager>();
-            lesson->arrowTemplate = WriteTestTemplate(
-                contentRoot, "Arrow", R"({ "template": { "name": "Arrow", "components": [ { "type": "FollowingObject" } ] } })");
+        BuildTutorialStore([&] {
+            lesson = tutorialManager;
             if (before) {
                 before();
             }
@@ -69,14 +31,6 @@ public:
         return world->CreateGameObject(name, lesson->transform())->AddComponent<T>();
     }
 
-    // A box of the kind lying under the spawner at a world position.
-    template <class T>
-    T* DeliveredBox(const std::string& name, glm::vec3 at) {
-        T* box = Box<T>(0, at, name, std::is_same_v<T, CardboxFurniture> ? kFurnitureBoxTemplate : kBoxTemplate);
-        box->transform()->SetParent(spawner->transform(), true);
-        return box;
-    }
-
     // Starts a fresh lesson of these steps at the first one.
     void StartLesson(const std::vector<tutorial::PlayerObjective*>& steps) {
         lesson->PlayerObjectives.clear();
@@ -89,17 +43,6 @@ public:
 
     // How many steps have been handed in (the saved index).
     int HandedIn() { return saver->GetTutorialStep(); }
-
-    // What each shown arrow follows.
-    std::vector<engine::Transform*> ArrowTargets() const {
-        std::vector<engine::Transform*> targets;
-        for (const auto& arrow : lesson->tutorialArrows) {
-            if (FollowingObject* following = arrow.Get()) {
-                targets.push_back(following->followedTransform.Get());
-            }
-        }
-        return targets;
-    }
 
     // The pointing hand, when it is shown: the rectangle it sits on.
     engine::Transform* HandParent() const {
@@ -116,23 +59,6 @@ public:
         lesson->GuiHand = hand->GetComponent<engine::ui::RectTransform>();
     }
 
-    ObjectiveCallbackCounter* CountCalls(engine::CallbackList& list) {
-        auto* counter = world->CreateGameObject("Counter")->AddComponent<ObjectiveCallbackCounter>();
-        engine::CallbackBinding binding;
-        binding.target = counter;
-        binding.method = engine::TypeRegistry::Find<ObjectiveCallbackCounter>()->FindMethod("Hit");
-        list.Add(binding);
-        return counter;
-    }
-
-    template <class T>
-    static std::vector<std::string> Problems(const T* step) {
-        std::vector<std::string> problems;
-        step->CheckAuthored(problems);
-        return problems;
-    }
-
-    std::filesystem::path contentRoot;
     tutorial::TutorialManager* lesson = nullptr;
 };
 

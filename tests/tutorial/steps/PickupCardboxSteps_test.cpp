@@ -108,7 +108,7 @@ TEST_F(PickupCardboxStepsTest, ProductKindWithoutBoxesCompletesAtOnceOrWaitsForT
         }
         const size_t listenersBefore = Interactable::OnInteractionDoneStatic.Count();
         auto* step = Step<PickupProductCardboxObjective>("Pickup");
-        StepCallbackCounter* activated = CountCalls(step->OnStepActivate);
+        TutorialCallbackCounter* activated = CountCalls(step->OnStepActivate);
         // Done in an earlier activation: the activation clears the flag and raises its callbacks.
         step->Complete();
         step->SetActive();
@@ -129,7 +129,7 @@ TEST_F(PickupCardboxStepsTest, ProductKindWithoutBoxesCompletesAtOnceOrWaitsForT
 TEST_F(PickupCardboxStepsTest, FurnitureKindWithoutBoxesLogsTheCountAndWaitsForTheFirstBox) {
     BuildStepStore();
     auto* step = Step<PickupFurnitureCardboxObjective>("Pickup");
-    StepCallbackCounter* activated = CountCalls(step->OnStepActivate);
+    TutorialCallbackCounter* activated = CountCalls(step->OnStepActivate);
     step->Complete();
     engine::LogCapture log;
     step->SetActive();
@@ -169,7 +169,7 @@ TEST_F(PickupCardboxStepsTest, TheSequencerMovesPastAProductStepDoneInItsActivat
     BuildStepStore();
     auto* first = Step<PickupProductCardboxObjective>("PickupProducts");
     auto* second = Step<PickupFurnitureCardboxObjective>("PickupFurniture");
-    StepCallbackCounter* handedIn = CountCalls(first->OnStepBecameCompleted);
+    TutorialCallbackCounter* handedIn = CountCalls(first->OnStepBecameCompleted);
     tutorialManager->PlayerObjectives = {first, second};
     const int savedBefore = saver->GetTutorialStep();
     ASSERT_EQ(savedBefore, 0);

@@ -81,7 +81,7 @@ TEST_F(PlacementStepsTest, FourProductsOnAnyShelvesCompleteTheShelfStep) {
     ASSERT_TRUE(box->PlaceItem(second->Shelves()[0]));
     EXPECT_TRUE(step->IsCompleted());
 
-    StepCallbackCounter* handedIn = CountCalls(step->OnStepBecameCompleted);
+    TutorialCallbackCounter* handedIn = CountCalls(step->OnStepBecameCompleted);
     step->HandleDone();
     EXPECT_EQ(handedIn->hits, 1);
     EXPECT_TRUE(ArrowTargets().empty());
@@ -155,7 +155,7 @@ TEST_F(PlacementStepsTest, EachFurniturePlacementKindCompletesOnlyOnItsPiece) {
         EXPECT_FALSE(c.step->IsCompleted());
         c.completes->SetOnPlace();
         EXPECT_TRUE(c.step->IsCompleted());
-        StepCallbackCounter* handedIn = CountCalls(c.step->OnStepBecameCompleted);
+        TutorialCallbackCounter* handedIn = CountCalls(c.step->OnStepBecameCompleted);
         c.step->HandleDone();
         EXPECT_EQ(handedIn->hits, 1);
     }
@@ -195,7 +195,7 @@ TEST_F(PlacementStepsTest, OpeningAnyPriceLabelCompletesTheLabelStepWithTheArrow
     PriceLabel* secondLabel = PriceLabel::Instances()[1];
 
     auto* step = Step<InteractWithPriceLabel>("Label");
-    StepCallbackCounter* activated = CountCalls(step->OnStepActivate);
+    TutorialCallbackCounter* activated = CountCalls(step->OnStepActivate);
     step->SetActive();
     EXPECT_EQ(activated->hits, 1);
     EXPECT_EQ(ArrowTargets(), std::vector<engine::Transform*>{firstLabel->transform()});
