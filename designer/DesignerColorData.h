@@ -18,7 +18,7 @@ public:
     // The licence that lists it; set by the designer-job manager at start-up.
     LicenseData* License = nullptr;
 
-    // Already localized.
+    // The shown name, already localized (other products answer with a key): never localize it again.
     std::string GetName() const override;
     // Never without a licence.
     bool IsUnlocked() const override;

@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,12 +10,21 @@
 #include "designer/DesignerJobTypes.h"
 #include "engine/core/Event.h"
 
+namespace engine {
+class Template;
+}
+
 namespace shopfloor {
 
 class DesignerClient;
 class DesignerColorData;
 class DesignerFloorTextureLicenseData;
+class DesignerHouseData;
+class DesignerJobHouse;
 class DesignerJobRoom;
+class DesigningOrder;
+class FurnitureData;
+struct RoomSetting;
 class DesignerTextureData;
 class DesignerWallPaintsLicenseData;
 class FurnitureSubstituteGroup;
@@ -37,6 +48,7 @@ public:
     std::vector<DesignerWallPaintsLicenseData*> wallPaintsLicenses;
     std::vector<DesignerFloorTextureLicenseData*> floorTexturesLicenses;
     std::vector<FurnitureSubstituteGroup*> furnitureSubstituteGroups;
+    std::vector<DesignerHouseData*> houses;
     int roundEstimatedCostTo = 1000;
     int roundBaseRewardTo = 1000;
     IntRange randomFurnitureCountToChangeRange{2, 4};
@@ -123,7 +135,61 @@ public:
     void UnlockWallPaintsLicense(DesignerWallPaintsLicenseData& license);
     void UnlockFloorTextureLicense(DesignerFloorTextureLicenseData& license);
 
+    // ---- Orders and pricing -----------------------------------------------------------------
+    // One furniture swap of an order.
+    struct ChangeFurnitureData {
+        // The old piece's id within the target room.
+        int ToRemoveFurnitureId = 0;
+        // At most three.
+        std::vector<FurnitureData*> Options;
+        FurnitureData* TargetOption = nullptr;
+        // None until the player picks.
+        FurnitureData* SelectedOption = nullptr;
+
+        ChangeFurnitureData() = default;
+        // Options: the first three of a shuffled copy of the group's products; the wish among them.
+        ChangeFurnitureData(int toRemoveFurnitureId, const FurnitureSubstituteGroup* group);
+    };
+    // Read by the order status screen.
+    struct BalanceSheet {
+        float reward = 0.0f;
+        float paintWallsCosts = 0.0f;
+        float changeFloorsCosts = 0.0f;
+        float newFurnitureCosts = 0.0f;
+        float balance = 0.0f;
+    };
+
+    // The floating label spawned in the house when a cost is booked.
+    engine::Template* designerCostLabelTemplate = nullptr;
+    // The order being staged or worked on; it is also held by its client.
+    std::shared_ptr<DesigningOrder> currentDesigningOrder;
+    // The spawned house, while the designing stage or the house visit runs.
+    engine::Handle<DesignerJobHouse> currentDesigningHouse;
+
+    // None, with an error line, when the authored houses cannot give an order.
+    std::shared_ptr<DesigningOrder> CreateRandomDesigningOrder() const;
+    std::string GetRandomClientOrderDescription() const;
+    std::map<DesignerTaskTypes, float> GetEstimatedCostsPerTask(const RoomSetting& roomSetting, const DesignerColorData* colorData,
+                                                                const DesignerTextureData* textureData,
+                                                                const std::vector<FurnitureData*>& chosenFurniture) const;
+    int GetRewardForOrder(float totalEstimatedCost, const RoomSetting& roomSetting) const;
+    // Book a cost on the current order and show it as a floating label.
+    void RegisterWallPaint(const DesignerColorData& colorData);
+    void RegisterWallPaint(const DesignerColorData& colorData, int count);
+    void RegisterFloorChange(const DesignerTextureData& textureData);
+    void RegisterFloorChange(const DesignerTextureData& textureData, int count);
+    void RegisterBuyNewFurniture(const FurnitureData& furnitureData);
+    // In front of the player's camera, by designerCostLabelOffset.
+    void SpawnDesignerCostLabel(float value);
+    void SpawnDesignerCostLabel(const glm::vec3& position, float value);
+    // All zero without a current order.
+    BalanceSheet GetBalanceSheet() const;
+
 private:
+    void BookCost(DesignerTaskTypes taskType, float value);
+    // A rounding step below 1 is an authoring fault; 1 keeps the sums finite.
+    static int PositiveStep(int step, const char* name);
+
     DesignerColorData* wallPaintingColor_ = nullptr;
     DesignerTextureData* floorChangeTexture_ = nullptr;
 };

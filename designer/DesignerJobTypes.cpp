@@ -43,4 +43,15 @@ const bool furnitureTypes = engine::RegisterEnum<F>("DesignerJobFurnitureTypes",
                                                                                   {"Bedstool", F::Bedstool}});
 } // namespace
 
+const char* ToString(DesignerTaskTypes type) {
+    switch (type) {
+    case DesignerTaskTypes::PaintWalls: return "PaintWalls";
+    case DesignerTaskTypes::ChangeFloors: return "ChangeFloors";
+    case DesignerTaskTypes::RemoveOldFurniture: return "RemoveOldFurniture";
+    case DesignerTaskTypes::OrderAndPlaceNewFurniture: return "OrderAndPlaceNewFurniture";
+    case DesignerTaskTypes::DestroyInternalWall: return "DestroyInternalWall";
+    }
+    return "";
+}
+
 } // namespace shopfloor

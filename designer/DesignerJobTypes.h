@@ -28,4 +28,9 @@ enum class DesignerJobFurnitureTypes {
     Bedstool = 16
 };
 
+// The kinds of work of a designer job.
+enum class DesignerTaskTypes { PaintWalls = 0, ChangeFloors = 1, RemoveOldFurniture = 2, OrderAndPlaceNewFurniture = 3, DestroyInternalWall = 4 };
+// The value's name ("PaintWalls"); "" outside the enumeration.
+const char* ToString(DesignerTaskTypes type);
+
 } // namespace shopfloor

@@ -22,6 +22,7 @@ public:
 
     // Known by its path; made on first use and kept.
     std::shared_ptr<engine::Texture2D> Texture();
+    // The shown name, already localized (other products answer with a key): never localize it again.
     std::string GetName() const override;
     bool IsUnlocked() const override;
 

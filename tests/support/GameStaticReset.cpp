@@ -19,6 +19,9 @@
 #include "core/ui/hud/ActionsScreen.h"
 #include "core/ui/hud/ControllerRotationAreaUI.h"
 #include "designer/DesignerJobManager.h"
+#include "designer/DesignerJobRoomFloor.h"
+#include "designer/DesignerJobRoomWall.h"
+#include "designer/DesigningOrder.h"
 #include "hotel_salon/hotel/HotelRoomsManager.h"
 #include "hotel_salon/hotel/HotelRoomsRentManager.h"
 #include "hotel_salon/salon/HairdressingManager.h"
@@ -91,6 +94,9 @@ void ResetGameStatics() {
     salon::HairdressingManager::OnHairingMinigameComplete.Clear();
     ClientManager::OnClientFinished.Clear();
     StoreServicesManager::OnServiceBuy.Clear();
+    DesigningOrder::CostChanged.Clear();
+    DesignerJobRoomWall::PlayerChangedColor.Clear();
+    DesignerJobRoomFloor::PlayerChangedTexture.Clear();
 
     CatalogueLinks::Clear();
     Interactable::ResetLongClickTime();

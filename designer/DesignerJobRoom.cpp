@@ -1,0 +1,260 @@
+#include "designer/DesignerJobRoom.h"
+
+#include "core/GameManager.h"
+#include "core/ui/MainUIManager.h"
+#include "designer/DesignerJobHouse.h"
+#include "designer/DesignerJobRoomFloor.h"
+#include "designer/DesignerJobRoomTrigger.h"
+#include "designer/DesignerJobRoomWall.h"
+#include "engine/content/Registration.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/PictureRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+
+namespace shopfloor {
+
+namespace {
+const bool cameraTypes = engine::RegisterEnum<DesignerJobRoom::CameraType>(
+    "DesignerJobRoom.CameraType", {{"General", DesignerJobRoom::CameraType::General},
+                                   {"Walls", DesignerJobRoom::CameraType::Walls},
+                                   {"Floor", DesignerJobRoom::CameraType::Floor}});
+
+const auto registration = engine::RegisterComponent<DesignerJobRoom>("DesignerJobRoom")
+                              .Field("roomId", &DesignerJobRoom::roomId)
+                              .Field("roomType", &DesignerJobRoom::roomType)
+                              .Field("roomTrigger", &DesignerJobRoom::roomTrigger)
+                              .Field("walls", &DesignerJobRoom::walls)
+                              .Field("floors", &DesignerJobRoom::floors)
+                              .Field("destructibleWall", &DesignerJobRoom::destructibleWall)
+                              .Field("wallsCamera", &DesignerJobRoom::wallsCamera)
+                              .Field("floorCamera", &DesignerJobRoom::floorCamera)
+                              .Field("generalCamera", &DesignerJobRoom::generalCamera)
+                              .Method("InactiveDestructibleWall", &DesignerJobRoom::InactiveDestructibleWall);
+
+// The main canvas's size in pixels; the screen's when there is no interface yet.
+glm::vec2 MainCanvasSize() {
+    GameManager* game = GameManager::Instance();
+    MainUIManager* ui = game ? game->MainUIManager() : nullptr;
+    engine::ui::Canvas* canvas = ui ? ui->MainCanvas.Get() : nullptr;
+    if (canvas) {
+        if (auto* rect = canvas->GetComponent<engine::ui::RectTransform>()) {
+            return rect->rect().size();
+        }
+    }
+    return {static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
+}
+} // namespace
+
+std::string DesignerJobRoomTypeName(DesignerJobRoomType type) {
+    if (const engine::EnumInfo* info = engine::TypeRegistry::FindEnum(typeid(DesignerJobRoomType))) {
+        for (const auto& [name, value] : info->values) {
+            if (value == static_cast<int64_t>(type)) {
+                return name;
+            }
+        }
+    }
+    return std::to_string(static_cast<int>(type));
+}
+
+std::vector<std::pair<std::string, int>> DesignerJobRoomChoices(const engine::Component& part) {
+    std::vector<std::pair<std::string, int>> choices;
+    DesignerJobHouse* house = part.GetComponentInParent<DesignerJobHouse>(true);
+    if (!house) {
+        return choices;
+    }
+    for (const auto& handle : house->rooms) {
+        if (const DesignerJobRoom* room = handle.Get()) {
+            choices.emplace_back(DesignerJobRoomTypeName(room->RoomType()) + " " + std::to_string(room->RoomId()),
+                                 room->RoomId());
+        }
+    }
+    return choices;
+}
+
+engine::Routine DesignerJobRoom::InitializeAsync(DesignerColorData* wallsColor, DesignerTextureData* floorsTexture) {
+    for (const auto& handle : walls) {
+        if (DesignerJobRoomWall* wall = handle.Get()) {
+            wall->Initialize(wallsColor);
+        }
+    }
+    properWalls.clear();
+    for (const auto& handle : walls) {
+        if (DesignerJobRoomWall* wall = handle.Get(); wall && !wall->Ignore) {
+            properWalls.emplace_back(wall);
+        }
+    }
+    for (const auto& handle : floors) {
+        if (DesignerJobRoomFloor* floor = handle.Get()) {
+            floor->Initialize(floorsTexture);
+        }
+    }
+    InactiveDestructibleWall();
+    co_await engine::NextFrame();
+}
+
+int DesignerJobRoom::GetDoneWallsCount(const DesignerColorData* colorData) const {
+    int done = 0;
+    for (const auto& handle : properWalls) {
+        const DesignerJobRoomWall* wall = handle.Get();
+        done += wall && colorData && wall->ColorData == colorData ? 1 : 0;
+    }
+    return done;
+}
+
+int DesignerJobRoom::GetWallsCount() const {
+    int count = 0;
+    for (const auto& handle : properWalls) {
+        count += handle ? 1 : 0;
+    }
+    return count;
+}
+
+int DesignerJobRoom::GetDoneFloorsCount(const DesignerTextureData* textureData) const {
+    int done = 0;
+    for (const auto& handle : floors) {
+        const DesignerJobRoomFloor* floor = handle.Get();
+        done += floor && textureData && floor->TextureData == textureData ? 1 : 0;
+    }
+    return done;
+}
+
+int DesignerJobRoom::GetFloorsCount() const {
+    int count = 0;
+    for (const auto& handle : floors) {
+        count += handle ? 1 : 0;
+    }
+    return count;
+}
+
+std::vector<DesignerJobRoomWall*> DesignerJobRoom::GetNotDoneWalls(const DesignerColorData* colorData) const {
+    std::vector<DesignerJobRoomWall*> list;
+    for (const auto& handle : properWalls) {
+        if (DesignerJobRoomWall* wall = handle.Get(); wall && wall->ColorData != colorData) {
+            list.push_back(wall);
+        }
+    }
+    return list;
+}
+
+std::vector<DesignerJobRoomFloor*> DesignerJobRoom::GetNotDoneFloors(const DesignerTextureData* textureData) const {
+    std::vector<DesignerJobRoomFloor*> list;
+    for (const auto& handle : floors) {
+        if (DesignerJobRoomFloor* floor = handle.Get(); floor && floor->TextureData != textureData) {
+            list.push_back(floor);
+        }
+    }
+    return list;
+}
+
+void DesignerJobRoom::SetAllWallsColorTemp(const engine::Color& color) {
+    for (const auto& handle : properWalls) {
+        if (DesignerJobRoomWall* wall = handle.Get()) {
+            wall->SetColor(color);
+        }
+    }
+}
+
+void DesignerJobRoom::SetAllFloorsTextureTemp(std::shared_ptr<engine::Texture2D> texture) {
+    for (const auto& handle : floors) {
+        if (DesignerJobRoomFloor* floor = handle.Get()) {
+            floor->SetTexture(texture);
+        }
+    }
+}
+
+void DesignerJobRoom::SetWallsInteractable(bool value) {
+    for (const auto& handle : properWalls) {
+        if (DesignerJobRoomWall* wall = handle.Get()) {
+            wall->SetInteractable(value);
+        }
+    }
+}
+
+void DesignerJobRoom::SetWallsInteractionOnUp(bool value) {
+    for (const auto& handle : properWalls) {
+        if (DesignerJobRoomWall* wall = handle.Get()) {
+            wall->SetInteractionOnUp(value);
+        }
+    }
+}
+
+void DesignerJobRoom::SetFloorsInteractable(bool value) {
+    for (const auto& handle : floors) {
+        if (DesignerJobRoomFloor* floor = handle.Get()) {
+            floor->SetInteractable(value);
+        }
+    }
+}
+
+void DesignerJobRoom::SetWallsForFurniture(bool value) {
+    for (const auto& handle : properWalls) {
+        if (DesignerJobRoomWall* wall = handle.Get()) {
+            wall->SetAsWall(value);
+        }
+    }
+}
+
+void DesignerJobRoom::SetFloorsForFurniture(bool value) {
+    for (const auto& handle : floors) {
+        if (DesignerJobRoomFloor* floor = handle.Get()) {
+            floor->SetAsFloor(value);
+        }
+    }
+}
+
+void DesignerJobRoom::ActiveDestructibleWall(DesignerColorData*) {
+    if (engine::GameObject* wall = destructibleWall.Get()) {
+        wall->SetActive(true);
+    }
+}
+
+void DesignerJobRoom::InactiveDestructibleWall() {
+    if (engine::GameObject* wall = destructibleWall.Get()) {
+        wall->SetActive(false);
+    }
+}
+
+bool DesignerJobRoom::HasWallToDestruct() const { return static_cast<bool>(destructibleWall); }
+
+
+engine::GameObject* DesignerJobRoom::GetCamera(CameraType type) const {
+    switch (type) {
+    case CameraType::General: return generalCamera ? generalCamera->gameObject() : nullptr;
+    case CameraType::Walls: return wallsCamera.Get();
+    case CameraType::Floor: return floorCamera.Get();
+    }
+    engine::Log::Error("GetCamera: camera type " + std::to_string(static_cast<int>(type)) + " is not implemented");
+    return nullptr;
+}
+
+void DesignerJobRoom::SetCameraActive(CameraType type, bool value) {
+    if (engine::GameObject* camera = GetCamera(type)) {
+        camera->SetActive(value);
+    }
+}
+
+std::shared_ptr<engine::Texture2D> DesignerJobRoom::GetRoomPicture() const {
+    const glm::vec2 size = MainCanvasSize();
+    return engine::PictureRenderer::Render(generalCamera.Get(), static_cast<int>(size.x) / 2, static_cast<int>(size.y) / 2);
+}
+
+void DesignerJobRoom::FindAllParts() {
+    walls.clear();
+    floors.clear();
+    for (DesignerJobRoomWall* wall : GetComponentsInChildren<DesignerJobRoomWall>(true)) {
+        if (wall->RoomId == roomId) {
+            walls.emplace_back(wall);
+        }
+    }
+    for (DesignerJobRoomFloor* floor : GetComponentsInChildren<DesignerJobRoomFloor>(true)) {
+        if (floor->RoomId == roomId) {
+            floors.emplace_back(floor);
+        }
+    }
+}
+
+} // namespace shopfloor

@@ -1,0 +1,105 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "designer/DesignerJobTypes.h"
+#include "engine/content/Color.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Camera;
+class Texture2D;
+} // namespace engine
+
+namespace shopfloor {
+
+class DesignerColorData;
+class DesignerJobRoomFloor;
+class DesignerJobRoomTrigger;
+class DesignerJobRoomWall;
+class DesignerTextureData;
+
+// Seams of the room (classes a later part of the game brings):
+// - DesignerJobFurniture: the old furniture list `furniture` with GetRandomFurniture,
+//   GetRandomFurnitureOfTypes, GetFurnitureWithId(s), SetAllFurnitureInteractable,
+//   SetTargetFurnitureInteractable, SetAllFurnitureIgnoreRaycast, UpdateFurnitureIds, and the
+//   pieces' initialisation with the manager's OnDesignFurnitureRemoved in InitializeAsync.
+// - DesignerDestructibleWall: until it exists `destructibleWall` is the breakable wall's object;
+//   showing and hiding it work; its initialisation and colour in ActiveDestructibleWall,
+//   IsWallDestroyed, SetDestructibleWallInteractable and SetDestructibleWallHighlight wait for the class.
+
+// The type's authored name ("Bedroom", ...).
+std::string DesignerJobRoomTypeName(DesignerJobRoomType type);
+// The rooms of the house above the component, as (label "{type} {id}", id), for authoring.
+std::vector<std::pair<std::string, int>> DesignerJobRoomChoices(const engine::Component& part);
+
+// One room of a job house: its paintable walls, changeable floors, old furniture, optional
+// breakable wall and cameras. Within a house a room is known by its id and type together.
+class DesignerJobRoom : public engine::Behaviour {
+public:
+    enum class CameraType { General = 0, Walls = 1, Floor = 2 };
+
+    // ---- Authored ---------------------------------------------------------------------------
+    int roomId = 0;
+    DesignerJobRoomType roomType = DesignerJobRoomType::Bedroom;
+    engine::Handle<DesignerJobRoomTrigger> roomTrigger;
+    std::vector<engine::Handle<DesignerJobRoomWall>> walls;
+    std::vector<engine::Handle<DesignerJobRoomFloor>> floors;
+    engine::Handle<engine::GameObject> destructibleWall;
+    engine::Handle<engine::GameObject> wallsCamera;
+    engine::Handle<engine::GameObject> floorCamera;
+    engine::Handle<engine::Camera> generalCamera;
+
+    // ---- State ------------------------------------------------------------------------------
+    // The walls that are not ignored, in list order; built at initialisation.
+    std::vector<engine::Handle<DesignerJobRoomWall>> properWalls;
+
+    int RoomId() const { return roomId; }
+    DesignerJobRoomType RoomType() const { return roomType; }
+    // The one way a room is recognised.
+    bool Is(int id, DesignerJobRoomType type) const { return roomId == id && roomType == type; }
+
+    // Walls, floors and the breakable wall; completes a frame later.
+    engine::Routine InitializeAsync(DesignerColorData* wallsColor, DesignerTextureData* floorsTexture);
+
+    // ---- Progress ---------------------------------------------------------------------------
+    // Proper walls whose record is this very record.
+    int GetDoneWallsCount(const DesignerColorData* colorData) const;
+    int GetWallsCount() const;
+    int GetDoneFloorsCount(const DesignerTextureData* textureData) const;
+    int GetFloorsCount() const;
+    std::vector<DesignerJobRoomWall*> GetNotDoneWalls(const DesignerColorData* colorData) const;
+    std::vector<DesignerJobRoomFloor*> GetNotDoneFloors(const DesignerTextureData* textureData) const;
+
+    // ---- Looks and switches -----------------------------------------------------------------
+    // Shown at once; the records are not changed.
+    void SetAllWallsColorTemp(const engine::Color& color);
+    void SetAllFloorsTextureTemp(std::shared_ptr<engine::Texture2D> texture);
+    void SetWallsInteractable(bool value);
+    void SetWallsInteractionOnUp(bool value);
+    void SetFloorsInteractable(bool value);
+    void SetWallsForFurniture(bool value);
+    void SetFloorsForFurniture(bool value);
+
+    // ---- Breakable wall ---------------------------------------------------------------------
+    void ActiveDestructibleWall(DesignerColorData* colorData);
+    void InactiveDestructibleWall();
+    bool HasWallToDestruct() const;
+
+    // ---- Cameras and picture ----------------------------------------------------------------
+    // Null with an error line for a value outside CameraType.
+    engine::GameObject* GetCamera(CameraType type) const;
+    void SetCameraActive(CameraType type, bool value);
+    // The general camera's view at half the main canvas's size; null without a camera.
+    std::shared_ptr<engine::Texture2D> GetRoomPicture() const;
+    DesignerJobRoomTrigger* GetRoomTrigger() const { return roomTrigger.Get(); }
+
+    // ---- Authoring --------------------------------------------------------------------------
+    // walls and floors := those among the children whose RoomId is the room's, in child order.
+    void FindAllParts();
+};
+
+} // namespace shopfloor
