@@ -113,6 +113,12 @@ void DesignerJobManager::Init() {
             group->Init();
         }
     }
+    // While no design is done the client manager sends only designer clients, and a first order
+    // needs one of these room types: without any, no order is made and the store would wait.
+    if (allowedFirstOrderRoomTypes.empty()) {
+        engine::Log::Warning("DesignerJobManager: allowedFirstOrderRoomTypes is empty, no first designer order can "
+                             "be made");
+    }
 }
 
 int DesignerJobManager::GetRewardForAutoWorkerServeClient() const {

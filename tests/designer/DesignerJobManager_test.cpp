@@ -103,6 +103,21 @@ TEST_F(DesignerJobManagerTest, InitLinksLicensedProductsAndSubstituteGroups) {
     EXPECT_EQ(manager->GetSubstituteGroupForFurnitureType(DesignerJobFurnitureTypes::Bed), nullptr);
 }
 
+// The first order's room types decide whether a new store ever gets a design done: an empty list
+// is said at start-up.
+TEST_F(DesignerJobManagerTest, InitSaysWhenNoRoomTypeIsAllowedForAFirstOrder) {
+    const char* line = "DesignerJobManager: allowedFirstOrderRoomTypes is empty, no first designer order can be made";
+    {
+        engine::LogCapture log;
+        manager->Init();
+        EXPECT_EQ(log.Count(line), 1);
+    }
+    manager->allowedFirstOrderRoomTypes = {DesignerJobRoomType::Bedroom};
+    engine::LogCapture log;
+    manager->Init();
+    EXPECT_EQ(log.Count(line), 0);
+}
+
 TEST_F(DesignerJobManagerTest, UnlockingALicenceSavesItOnceAndUnlocksItsColours) {
     LoadSavedGame();
     auto* blue = Make<DesignerColorData>(5);
