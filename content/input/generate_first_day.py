@@ -152,12 +152,14 @@ def serving_round(t):
 
 
 def play(events, seconds, workdir):
-    """Runs the game over a copy of the fixture; returns the log as (script time, line) pairs."""
+    """Runs the game over a copy of the fixture (a fresh data folder when FIXTURE is None);
+    returns the log as (script time, line) pairs."""
     data = os.path.join(workdir, "data")
     shutil.rmtree(data, ignore_errors=True)
     shutil.rmtree(data + "-cloud", ignore_errors=True)
-    os.makedirs(data)
-    shutil.copy(FIXTURE, os.path.join(data, "save"))
+    if FIXTURE is not None:
+        os.makedirs(data)
+        shutil.copy(FIXTURE, os.path.join(data, "save"))
     script = os.path.join(workdir, "script.jsonl")
     write(events, script, with_probes=True)
     out = subprocess.run([EXE, "--seconds", "%.3f" % seconds, "--data-dir", data, "--input", script, "--seed", SEED,

@@ -16,10 +16,8 @@ try of a round answers with the payment, which is then given (the change in coin
 the amount on the terminal's keypad). The tool is deterministic: the same executable and content
 write the same script.
 """
-import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
@@ -121,23 +119,9 @@ def to_services(t):
 
 
 def play(events, seconds, workdir):
-    """Runs the game from a fresh data folder; returns the log as (script time, line) pairs."""
-    data = os.path.join(workdir, "data")
-    shutil.rmtree(data, ignore_errors=True)
-    shutil.rmtree(data + "-cloud", ignore_errors=True)
-    script = os.path.join(workdir, "script.jsonl")
-    first_day.write(events, script, with_probes=True)
-    out = subprocess.run([EXE, "--seconds", "%.3f" % seconds, "--data-dir", data, "--input", script, "--seed", SEED,
-                          "--start-time", START_TIME], capture_output=True, text=True, check=False)
-    if "shopfloor: ran " not in out.stdout + out.stderr:
-        sys.exit("the game did not run:\n" + out.stdout + out.stderr)
-    now, lines = 0.0, []
-    for line in (out.stdout + out.stderr).splitlines():
-        if "no widget '@" in line:
-            now = float(line.split("'@")[1].split("'")[0])
-            continue
-        lines.append((now, line))
-    return lines
+    """The first day's player over a fresh data folder; returns the log as (script time, line) pairs."""
+    first_day.EXE, first_day.FIXTURE = EXE, None
+    return first_day.play(events, seconds, workdir)
 
 
 def serve(kept, workdir):
