@@ -34,6 +34,10 @@ struct Game {
 };
 
 Game& TheGame() {
+    // The engine's file writer is made first, so that it is destroyed after the game at exit: the
+    // game's save system finishes its writes when its world goes.
+    static const int writerFirst = engine::Files::PendingWrites();
+    (void)writerFirst;
     static Game game;
     return game;
 }
