@@ -41,8 +41,9 @@ TEST_F(DataSaverValues, ShippedSaveHoldsEveryRequiredValue) {
     EXPECT_FALSE(saver->GetShopOpen());
     EXPECT_TRUE(saver->GetUnlockedLicenses().empty());
     EXPECT_TRUE(saver->GetUnlockedHairstylesLicenses().empty());
-    EXPECT_TRUE(saver->GetUnlockedWallPaintsLicenses().empty());
-    EXPECT_TRUE(saver->GetUnlockedFloorTextureLicenses().empty());
+    // The free starter paints and floors, so that the first designer client can make an order.
+    EXPECT_EQ(saver->GetUnlockedWallPaintsLicenses(), std::vector<int>{100});
+    EXPECT_EQ(saver->GetUnlockedFloorTextureLicenses(), std::vector<int>{200});
     EXPECT_EQ(saver->GetProductPrice(1), 0.0f);
     EXPECT_EQ(saver->GetHairstylePrice(1), 0.0f);
     // The new player's one empty shelving unit (item 1) stands by the back wall.
@@ -247,13 +248,16 @@ TEST_F(DataSaverValues, UnlockListsKeepEachIdOnceAndAlwaysSave) {
          [](DataSaver& s) { return s.GetUnlockedFloorTextureLicenses(); }},
     };
     for (const List& l : lists) {
+        const std::vector<int> shipped = l.get(*saver);
         EXPECT_FALSE(l.is(*saver, 4));
         l.set(*saver, 4);
         l.set(*saver, 2);
         const int before = DataSaver::GetLastSaveIndex();
         l.set(*saver, 4);
         EXPECT_NE(DataSaver::GetLastSaveIndex(), before) << "saved even when already unlocked";
-        EXPECT_EQ(l.get(*saver), (std::vector<int>{4, 2}));
+        std::vector<int> expected = shipped;
+        expected.insert(expected.end(), {4, 2});
+        EXPECT_EQ(l.get(*saver), expected);
         EXPECT_TRUE(l.is(*saver, 2));
     }
 }

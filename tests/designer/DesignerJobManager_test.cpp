@@ -133,7 +133,8 @@ TEST_F(DesignerJobManagerTest, UnlockingALicenceSavesItOnceAndUnlocksItsColours)
     license->Unlock();
     license->Unlock();
 
-    EXPECT_EQ(saver->GetUnlockedWallPaintsLicenses(), std::vector<int>{300});
+    // A new game starts with the free paints (100) unlocked.
+    EXPECT_EQ(saver->GetUnlockedWallPaintsLicenses(), (std::vector<int>{100, 300}));
     EXPECT_EQ(bought, (std::vector<DesignerWallPaintsLicenseData*>{license, license}));
     EXPECT_EQ(services::AnalyticsService::DesignEventNames(),
               (std::vector<std::string>{"WALL_PAINTS_LICENSE_BUY_300", "WALL_PAINTS_LICENSE_BUY_300"}));
@@ -144,7 +145,7 @@ TEST_F(DesignerJobManagerTest, UnlockingALicenceSavesItOnceAndUnlocksItsColours)
     auto* floors = Make<DesignerFloorTextureLicenseData>(400);
     manager->floorTexturesLicenses = {floors};
     floors->Unlock();
-    EXPECT_EQ(saver->GetUnlockedFloorTextureLicenses(), std::vector<int>{400});
+    EXPECT_EQ(saver->GetUnlockedFloorTextureLicenses(), (std::vector<int>{200, 400}));
     EXPECT_TRUE(floors->IsUnlocked());
 }
 
