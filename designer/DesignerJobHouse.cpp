@@ -176,6 +176,12 @@ void DesignerJobHouse::SetRoomFloorsInteractable(DesignerJobRoomType type, bool 
     }
 }
 
+void DesignerJobHouse::SetRoomFurnitureInteractable(DesignerJobRoomType type, bool value) {
+    if (DesignerJobRoom* room = GetRoom(type)) {
+        room->SetAllFurnitureInteractable(value);
+    }
+}
+
 void DesignerJobHouse::FillRooms() {
     rooms.clear();
     for (DesignerJobRoom* room : GetComponentsInChildren<DesignerJobRoom>(true)) {

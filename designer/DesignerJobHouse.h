@@ -13,7 +13,6 @@ class FurnitureData;
 
 // Seams of the house (classes a later part of the game brings):
 // - Door: `doorsIn` and CloseAllDoors.
-// - DesignerJobFurniture: SetRoomFurnitureInteractable.
 
 // The root of a job house template: its rooms, where the player arrives and where bought
 // furniture is delivered.
@@ -44,6 +43,7 @@ public:
     void SetAllFloorsForFurniture(bool value);
     void SetRoomWallsInteractable(DesignerJobRoomType type, bool value);
     void SetRoomFloorsInteractable(DesignerJobRoomType type, bool value);
+    void SetRoomFurnitureInteractable(DesignerJobRoomType type, bool value);
     // Authoring: rooms := every room among the children, in child order.
     void FillRooms();
 };

@@ -4,18 +4,23 @@
 #include <cmath>
 
 #include "core/LocalizationManager.h"
+#include "core/Money.h"
 #include "core/PlayerManager.h"
 #include "core/Utils.h"
 #include "core/catalogue/FurnitureData.h"
 #include "core/save/DataSaver.h"
+#include "designer/DesignerClient.h"
 #include "designer/DesignerColorData.h"
 #include "designer/DesignerCostLabel.h"
 #include "designer/DesignerFloorSetting.h"
 #include "designer/DesignerHouseData.h"
 #include "designer/DesignerHouseInitialSetting.h"
+#include "designer/DesignerJobFurniture.h"
 #include "designer/DesignerJobHouse.h"
+#include "designer/DesignerJobRoom.h"
 #include "designer/DesignerWallSetting.h"
 #include "designer/DesigningOrder.h"
+#include "designer/DesigningOrderResult.h"
 #include "designer/RoomSetting.h"
 #include "engine/content/Instantiate.h"
 #include "designer/DesignerFloorTextureLicenseData.h"
@@ -27,6 +32,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "store/PlayerObject.h"
+#include "store/furniture/Furniture.h"
 
 namespace shopfloor {
 
@@ -171,6 +177,77 @@ void DesignerJobManager::OnAcceptDesignerClientDialog(DesignerClient*) { Designe
 void DesignerJobManager::OnAcceptDesigningOrder() { DesigningOrderAccepted.Raise(); }
 void DesignerJobManager::OnDesigningOrderRewardAccepted() { DesigningOrderRewardAccepted.Raise(); }
 void DesignerJobManager::OnEndDesigningStage() { EndDesigningStage.Raise(); }
+void DesignerJobManager::SetOrderClient(DesignerClient* client) { designerClient.Reset(client); }
+
+namespace {
+// The visit's furniture tasks as the result counts them: removed pieces of furnitureToRemove, and
+// per product min(placed, required), so extra pieces of one product make up for no other.
+DesigningTaskStatuses VisitFurnitureStatuses(const std::vector<engine::Handle<DesignerJobFurniture>>& toRemove,
+                                             const std::vector<FurnitureData*>& toPlace,
+                                             const std::vector<engine::Handle<Furniture>>& placed) {
+    DesigningTaskStatuses statuses;
+    statuses.toRemoveFurniture = static_cast<int>(toRemove.size());
+    for (const auto& handle : toRemove) {
+        // A removed piece is deactivated, not destroyed; a piece gone with its house counts as removed.
+        const DesignerJobFurniture* piece = handle.Get();
+        statuses.removedFurniture += !piece || piece->Removed ? 1 : 0;
+    }
+    std::vector<FurnitureData*> products;
+    for (FurnitureData* data : toPlace) {
+        if (std::find(products.begin(), products.end(), data) == products.end()) {
+            products.push_back(data);
+        }
+    }
+    for (FurnitureData* data : products) {
+        const int required = static_cast<int>(std::count(toPlace.begin(), toPlace.end(), data));
+        int placedCount = 0;
+        for (const auto& handle : placed) {
+            const Furniture* piece = handle.Get();
+            placedCount += piece && piece->FurnitureData() == data ? 1 : 0;
+        }
+        statuses.toPlaceFurniture += required;
+        statuses.placedFurniture += std::min(placedCount, required);
+    }
+    return statuses;
+}
+} // namespace
+
+std::shared_ptr<DesigningOrderResult> DesignerJobManager::GetCurrentDesigningOrderResult() const {
+    const DesignerJobHouse* house = currentDesigningHouse.Get();
+    if (!currentDesigningOrder || !house) {
+        return nullptr;
+    }
+    return std::make_shared<DesigningOrderResult>(*currentDesigningOrder, house,
+                                                  VisitFurnitureStatuses(furnitureToRemove, furnitureToPlace, placedFurniture));
+}
+
+void DesignerJobManager::DebugCurrentOrder() const {
+    if (!currentDesigningOrder) {
+        engine::Log::Info("DesignerJobManager: no current order");
+        return;
+    }
+    // The order has no text form of its own; this names what it is for and what it pays.
+    const DesigningOrder& order = *currentDesigningOrder;
+    const RoomSetting* room = order.RoomSetting;
+    engine::Log::Info("DesigningOrder: house " + std::to_string(order.HouseData ? order.HouseData->ID() : 0) + ", setting " +
+                      std::to_string(order.InitialHouseSettingId) + ", room " +
+                      (room ? DesignerJobRoomTypeName(room->RoomType) + " " + std::to_string(room->RoomId) : std::string("none")) +
+                      ", swaps " + std::to_string(order.ChangeFurnitureDatas.size()) + ", reward " +
+                      Money::FormatUpToCents(order.Reward) + ", penalty " + Money::FormatUpToCents(order.Penalty));
+}
+
+void DesignerJobManager::LogCurrentOrderEstimatedTaskCosts() const {
+    if (!currentDesigningOrder) {
+        return;
+    }
+    const std::string lines = currentDesigningOrder->LogEstimatedCostsPerTask();
+    size_t start = 0;
+    while (start < lines.size()) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        engine::Log::Info(lines.substr(start, end - start));
+        start = end + 1;
+    }
+}
 
 void DesignerJobManager::UnlockWallPaintsLicense(DesignerWallPaintsLicenseData& license) {
     license.SetUnlocked();

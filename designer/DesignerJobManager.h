@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include "core/Singleton.h"
 #include "designer/DesignerJobTypes.h"
 #include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Template;
@@ -20,9 +23,12 @@ class DesignerClient;
 class DesignerColorData;
 class DesignerFloorTextureLicenseData;
 class DesignerHouseData;
+class DesignerJobFurniture;
 class DesignerJobHouse;
 class DesignerJobRoom;
 class DesigningOrder;
+class DesigningOrderResult;
+class Furniture;
 class FurnitureData;
 struct RoomSetting;
 class DesignerTextureData;
@@ -66,9 +72,18 @@ public:
     // The player works in a job house (the visit and the leaving).
     bool whileDesigningHouse = false;
     engine::Handle<DesignerJobRoom> currentDesigningTargetRoom;
-    DesignerClient* designerClient = nullptr;
+    // Reads empty once the client has gone.
+    engine::Handle<DesignerClient> designerClient;
+    // The visit's furniture tasks: the old pieces swapped out, one product per swap (in swap
+    // order), and the bought pieces standing in the house.
+    std::vector<engine::Handle<DesignerJobFurniture>> furnitureToRemove;
+    std::vector<FurnitureData*> furnitureToPlace;
+    std::vector<engine::Handle<Furniture>> placedFurniture;
     int playerCurrentRoomId = -1;
     bool doneFirstEnterToTargetRoom = false;
+    bool AllTasksCompletedInfoShown = false;
+    // Taken when the player leaves the house.
+    std::shared_ptr<DesigningOrderResult> lastDesigningOrderResult;
     std::vector<DesignerColorData*> AllPaintColors;
     std::vector<DesignerTextureData*> AllFloorTextures;
 
@@ -118,8 +133,11 @@ public:
     void WatchAdSuccess(bool isWalls);
 
     // ---- Small operations -------------------------------------------------------------------
+    std::shared_ptr<DesigningOrder> GetCurrentDesigningOrder() const { return currentDesigningOrder; }
+    // A new result of the current order in the current house; none when either is missing.
+    std::shared_ptr<DesigningOrderResult> GetCurrentDesigningOrderResult() const;
     DesignerJobRoom* GetCurrentOrderRoom() const { return currentDesigningTargetRoom.Get(); }
-    void SetOrderClient(DesignerClient* client) { designerClient = client; }
+    void SetOrderClient(DesignerClient* client);
     FurnitureSubstituteGroup* GetSubstituteGroupForFurnitureType(DesignerJobFurnitureTypes type) const;
     int GetUnlockedWallPaintsLicensesCount() const;
     DesignerColorData* WallPaintingColor() const { return wallPaintingColor_; }
@@ -131,6 +149,9 @@ public:
     void OnAcceptDesigningOrder();
     void OnDesigningOrderRewardAccepted();
     void OnEndDesigningStage();
+    // Diagnostics: the current order's text form; its estimated costs, one line per task.
+    void DebugCurrentOrder() const;
+    void LogCurrentOrderEstimatedTaskCosts() const;
     // Marks the licence unlocked, then tells the shop entries.
     void UnlockWallPaintsLicense(DesignerWallPaintsLicenseData& license);
     void UnlockFloorTextureLicense(DesignerFloorTextureLicenseData& license);
@@ -185,6 +206,35 @@ public:
     // All zero without a current order.
     BalanceSheet GetBalanceSheet() const;
 
+    // ---- The house, spawned for the designing stage and for the visit ------------------------
+    // Makes the order current and spawns its house (the swaps are drawn at the order's first
+    // spawn); onCompleted is not used.
+    engine::Routine SpawnHouseAsync(std::shared_ptr<DesigningOrder> designingOrder, std::function<void()> onCompleted);
+    engine::Routine SpawnHouseAsync(int id, int initialSettingIndex, int targetRoom, std::function<void()> onCompleted);
+    // The target room in the order's initial look; with activeDestructibleWall its breakable wall too.
+    engine::Routine PrepareTargetRoom(std::shared_ptr<DesigningOrder> designingOrder, bool activeDestructibleWall);
+
+    // ---- Designing stage ----------------------------------------------------------------------
+    // The whole stage, from the accepted offer to the after-design dialog; started on the
+    // manager, nobody waits for it.
+    engine::Routine MovePlayerToDesigningOrderDesigningStageSequence(std::shared_ptr<DesigningOrder> designingOrder);
+    engine::Routine PrepareDesigningOrderDesigningStage(std::shared_ptr<DesigningOrder> designingOrder);
+    void StartDesigningOrderDesigningStage();
+    engine::Routine DesigningStageLoop();
+    engine::Routine ChooseWallsColorDataLoop(std::function<void()> afterCameraMoved);
+    engine::Routine ChooseFloorsTextureDataLoop(std::function<void()> disablePrevCameraAction);
+    engine::Routine ChooseNewFurnitureLoop(std::function<void()> disablePrevCameraAction);
+    engine::Routine EndDesigningStageSequence();
+
+    // The one road out of a job that cannot go on (no order, a house or room missing, a failed
+    // step): logs why, stops the stage, removes the house, and gives back the screens, the fade,
+    // the cameras, the controls and the day clock as they were before the job; the client leaves.
+    void AbortDesignerJob(const std::string& reason);
+
+    // ---- House visit ----------------------------------------------------------------------------
+    // The entry into the house after the after-design dialog was accepted.
+    engine::Routine MovePlayerToDesigningOrderSequence(std::shared_ptr<DesigningOrder> designingOrder);
+
 private:
     void BookCost(DesignerTaskTypes taskType, float value);
     // A rounding step below 1 is an authoring fault; 1 keeps the sums finite.
@@ -192,6 +242,17 @@ private:
 
     DesignerColorData* wallPaintingColor_ = nullptr;
     DesignerTextureData* floorChangeTexture_ = nullptr;
+
+    // ---- Designing stage state (DesignerJobManagerStage.cpp) ---------------------------------
+    // The stage's frame routine, stopped by an abort.
+    engine::RoutineHandle designingStageRoutine_;
+    // Raised by every start and abort: a stage routine of an older run ends at its next step.
+    int designingStageRun_ = 0;
+    // The stage paused the day clock (an abort lets it run again only then).
+    bool designingStagePausedClock_ = false;
+    // The current choice has been clicked.
+    bool designingStageChoiceClicked_ = false;
+    bool StageRunAlive(int run) const { return run == designingStageRun_; }
 };
 
 } // namespace shopfloor

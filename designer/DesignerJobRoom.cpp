@@ -1,7 +1,10 @@
 #include "designer/DesignerJobRoom.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/ui/MainUIManager.h"
+#include "designer/DesignerJobFurniture.h"
 #include "designer/DesignerJobHouse.h"
 #include "designer/DesignerJobRoomFloor.h"
 #include "designer/DesignerJobRoomTrigger.h"
@@ -9,6 +12,7 @@
 #include "engine/content/Registration.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/PictureRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -29,6 +33,7 @@ const auto registration = engine::RegisterComponent<DesignerJobRoom>("DesignerJo
                               .Field("roomTrigger", &DesignerJobRoom::roomTrigger)
                               .Field("walls", &DesignerJobRoom::walls)
                               .Field("floors", &DesignerJobRoom::floors)
+                              .Field("furniture", &DesignerJobRoom::furniture)
                               .Field("destructibleWall", &DesignerJobRoom::destructibleWall)
                               .Field("wallsCamera", &DesignerJobRoom::wallsCamera)
                               .Field("floorCamera", &DesignerJobRoom::floorCamera)
@@ -46,6 +51,30 @@ glm::vec2 MainCanvasSize() {
         }
     }
     return {static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height)};
+}
+
+bool HasType(const std::vector<DesignerJobFurnitureTypes>& types, DesignerJobFurnitureTypes type) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// Each kept piece gets a fresh uniform key; the first count after sorting by it.
+std::vector<DesignerJobFurniture*> RandomPieces(const std::vector<engine::Handle<DesignerJobFurniture>>& furniture, int count,
+                                                const std::vector<DesignerJobFurnitureTypes>& types, bool keepTypes) {
+    std::vector<std::pair<float, DesignerJobFurniture*>> keyed;
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get(); piece && HasType(types, piece->FurnitureType) == keepTypes) {
+            keyed.emplace_back(engine::Random::Value(), piece);
+        }
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<DesignerJobFurniture*> pieces;
+    for (const auto& [key, piece] : keyed) {
+        if (static_cast<int>(pieces.size()) >= count) {
+            break;
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
 }
 } // namespace
 
@@ -90,6 +119,11 @@ engine::Routine DesignerJobRoom::InitializeAsync(DesignerColorData* wallsColor, 
     for (const auto& handle : floors) {
         if (DesignerJobRoomFloor* floor = handle.Get()) {
             floor->Initialize(floorsTexture);
+        }
+    }
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get()) {
+            piece->Initialize();
         }
     }
     InactiveDestructibleWall();
@@ -206,6 +240,57 @@ void DesignerJobRoom::SetFloorsForFurniture(bool value) {
     }
 }
 
+std::vector<DesignerJobFurniture*> DesignerJobRoom::GetRandomFurniture(int count, const std::vector<DesignerJobFurnitureTypes>& exceptTypes) const {
+    return RandomPieces(furniture, count, exceptTypes, false);
+}
+
+std::vector<DesignerJobFurniture*> DesignerJobRoom::GetRandomFurnitureOfTypes(int count, const std::vector<DesignerJobFurnitureTypes>& types) const {
+    return RandomPieces(furniture, count, types, true);
+}
+
+DesignerJobFurniture* DesignerJobRoom::GetFurnitureWithId(int id) const {
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get(); piece && piece->Id == id) {
+            return piece;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<DesignerJobFurniture*> DesignerJobRoom::GetFurnitureWithIds(const std::vector<int>& ids) const {
+    std::vector<DesignerJobFurniture*> pieces;
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get(); piece && std::find(ids.begin(), ids.end(), piece->Id) != ids.end()) {
+            pieces.push_back(piece);
+        }
+    }
+    return pieces;
+}
+
+void DesignerJobRoom::SetAllFurnitureInteractable(bool value) {
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get()) {
+            piece->SetInteractable(value);
+        }
+    }
+}
+
+void DesignerJobRoom::SetTargetFurnitureInteractable(bool value, const std::vector<engine::Handle<DesignerJobFurniture>>& targets) {
+    for (const auto& handle : targets) {
+        if (DesignerJobFurniture* piece = handle.Get()) {
+            piece->SetInteractable(value);
+        }
+    }
+}
+
+void DesignerJobRoom::SetAllFurnitureIgnoreRaycast(bool value) {
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get()) {
+            piece->SetIgnoreRaycast(value);
+        }
+    }
+}
+
 void DesignerJobRoom::ActiveDestructibleWall(DesignerColorData*) {
     if (engine::GameObject* wall = destructibleWall.Get()) {
         wall->SetActive(true);
@@ -253,6 +338,21 @@ void DesignerJobRoom::FindAllParts() {
     for (DesignerJobRoomFloor* floor : GetComponentsInChildren<DesignerJobRoomFloor>(true)) {
         if (floor->RoomId == roomId) {
             floors.emplace_back(floor);
+        }
+    }
+    furniture.clear();
+    for (DesignerJobFurniture* piece : GetComponentsInChildren<DesignerJobFurniture>(true)) {
+        if (piece->RoomId == roomId) {
+            furniture.emplace_back(piece);
+        }
+    }
+}
+
+void DesignerJobRoom::UpdateFurnitureIds() {
+    int next = 0;
+    for (const auto& handle : furniture) {
+        if (DesignerJobFurniture* piece = handle.Get()) {
+            piece->Id = next++;
         }
     }
 }

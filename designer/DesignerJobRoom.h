@@ -17,16 +17,15 @@ class Texture2D;
 namespace shopfloor {
 
 class DesignerColorData;
+class DesignerJobFurniture;
 class DesignerJobRoomFloor;
 class DesignerJobRoomTrigger;
 class DesignerJobRoomWall;
 class DesignerTextureData;
 
 // Seams of the room (classes a later part of the game brings):
-// - DesignerJobFurniture: the old furniture list `furniture` with GetRandomFurniture,
-//   GetRandomFurnitureOfTypes, GetFurnitureWithId(s), SetAllFurnitureInteractable,
-//   SetTargetFurnitureInteractable, SetAllFurnitureIgnoreRaycast, UpdateFurnitureIds, and the
-//   pieces' initialisation with the manager's OnDesignFurnitureRemoved in InitializeAsync.
+// - The house visit: binding each old piece's OnInteractionEvent to the manager's
+//   OnDesignFurnitureRemoved in InitializeAsync (the pieces are initialised already).
 // - DesignerDestructibleWall: until it exists `destructibleWall` is the breakable wall's object;
 //   showing and hiding it work; its initialisation and colour in ActiveDestructibleWall,
 //   IsWallDestroyed, SetDestructibleWallInteractable and SetDestructibleWallHighlight wait for the class.
@@ -48,6 +47,7 @@ public:
     engine::Handle<DesignerJobRoomTrigger> roomTrigger;
     std::vector<engine::Handle<DesignerJobRoomWall>> walls;
     std::vector<engine::Handle<DesignerJobRoomFloor>> floors;
+    std::vector<engine::Handle<DesignerJobFurniture>> furniture;
     engine::Handle<engine::GameObject> destructibleWall;
     engine::Handle<engine::GameObject> wallsCamera;
     engine::Handle<engine::GameObject> floorCamera;
@@ -84,6 +84,19 @@ public:
     void SetWallsForFurniture(bool value);
     void SetFloorsForFurniture(bool value);
 
+    // ---- Old furniture ----------------------------------------------------------------------
+    // Up to count pieces whose type is not in exceptTypes / is in types, in random order.
+    std::vector<DesignerJobFurniture*> GetRandomFurniture(int count, const std::vector<DesignerJobFurnitureTypes>& exceptTypes) const;
+    std::vector<DesignerJobFurniture*> GetRandomFurnitureOfTypes(int count, const std::vector<DesignerJobFurnitureTypes>& types) const;
+    // The first piece with that Id, or none.
+    DesignerJobFurniture* GetFurnitureWithId(int id) const;
+    // The pieces whose Id is in the list, in room order.
+    std::vector<DesignerJobFurniture*> GetFurnitureWithIds(const std::vector<int>& ids) const;
+    void SetAllFurnitureInteractable(bool value);
+    // The list is the visit's furnitureToRemove; pieces gone since are skipped.
+    void SetTargetFurnitureInteractable(bool value, const std::vector<engine::Handle<DesignerJobFurniture>>& targets);
+    void SetAllFurnitureIgnoreRaycast(bool value);
+
     // ---- Breakable wall ---------------------------------------------------------------------
     void ActiveDestructibleWall(DesignerColorData* colorData);
     void InactiveDestructibleWall();
@@ -98,8 +111,10 @@ public:
     DesignerJobRoomTrigger* GetRoomTrigger() const { return roomTrigger.Get(); }
 
     // ---- Authoring --------------------------------------------------------------------------
-    // walls and floors := those among the children whose RoomId is the room's, in child order.
+    // walls, floors and furniture := those among the children whose RoomId is the room's, in child order.
     void FindAllParts();
+    // Numbers the old furniture 0, 1, 2 ... in list order.
+    void UpdateFurnitureIds();
 };
 
 } // namespace shopfloor

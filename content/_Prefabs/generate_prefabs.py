@@ -302,6 +302,29 @@ DECORATION_SHAPES = {
     "Fountain": (False, (1.3, 1.1, 1.3), [("Basin", (0, 0.2, 0), (1.3, 0.4, 1.3), "Stone"),
                                          ("Column", (0, 0.7, 0), (0.25, 0.8, 0.25), "Stone"),
                                          ("Water", (0, 0.38, 0), (1.15, 0.04, 1.15), "Water")]),
+    # The designer furniture that replaces old pieces in job houses.
+    "RoundRug": (False, (1.6, 0.02, 1.6), [("Rug", (0, 0.01, 0), (1.6, 0.02, 1.6), "Rug")]),
+    "RunnerRug": (False, (0.8, 0.02, 2.2), [("Rug", (0, 0.01, 0), (0.8, 0.02, 2.2), "Rug")]),
+    "TripodLamp": (False, (0.5, 1.6, 0.5), [("Legs", (0, 0.7, 0), (0.5, 1.4, 0.5), "Wood"),
+                                           ("Shade", (0, 1.45, 0), (0.45, 0.3, 0.45), "LampShade")]),
+    "GlobeLamp": (False, (0.4, 1.4, 0.4), [("Pole", (0, 0.6, 0), (0.06, 1.2, 0.06), "ShelfFrame"),
+                                          ("Globe", (0, 1.25, 0), (0.4, 0.3, 0.4), "LampShade")]),
+    "Sofa": (False, (2.0, 0.85, 0.9), [("Seat", (0, 0.25, 0), (2.0, 0.5, 0.9), "ChairFabric"),
+                                      ("Back", (0, 0.6, 0.35), (2.0, 0.5, 0.2), "ChairFabric")]),
+    "Loveseat": (False, (1.4, 0.85, 0.85), [("Seat", (0, 0.25, 0), (1.4, 0.5, 0.85), "ChairFabric"),
+                                           ("Back", (0, 0.6, 0.33), (1.4, 0.5, 0.2), "ChairFabric")]),
+    "RetroFridge": (False, (0.7, 1.5, 0.7), [("Body", (0, 0.75, 0), (0.7, 1.5, 0.7), "FridgeBody"),
+                                            ("Handle", (0.3, 0.9, -0.36), (0.04, 0.3, 0.03), "FridgeTrim")]),
+    "LandscapePainting": (True, (1.0, 0.7, 0.04), [("Frame", (0, 0, 0), (1.0, 0.7, 0.03), "Wood"),
+                                                  ("Canvas", (0, 0, 0.017), (0.9, 0.6, 0.005), "Painting")]),
+    "PortraitPainting": (True, (0.5, 0.8, 0.04), [("Frame", (0, 0, 0), (0.5, 0.8, 0.03), "Wood"),
+                                                 ("Canvas", (0, 0, 0.017), (0.42, 0.7, 0.005), "Painting")]),
+    "FicusPlant": (False, (0.5, 1.5, 0.5), [("Pot", (0, 0.2, 0), (0.4, 0.4, 0.4), "Pot"),
+                                           ("Leaves", (0, 0.95, 0), (0.5, 1.1, 0.5), "Plant")]),
+    "CactusPot": (False, (0.3, 0.5, 0.3), [("Pot", (0, 0.1, 0), (0.3, 0.2, 0.3), "Pot"),
+                                          ("Cactus", (0, 0.35, 0), (0.15, 0.3, 0.15), "Plant")]),
+    "Bookcase": (False, (1.0, 1.8, 0.35), [("Frame", (0, 0.9, 0), (1.0, 1.8, 0.35), "Wood"),
+                                          ("Books", (0, 0.9, -0.05), (0.9, 1.6, 0.25), "Painting")]),
 }
 
 
@@ -313,7 +336,7 @@ def decoration(name, data):
     model = obj("Model", children=[visual(pn, pp, ps, material(pm), renderer_id="mainRenderer" if i == 0 else None)
                                    for i, (pn, pp, ps, pm) in enumerate(parts)])
     children = [model]
-    walkable = name == "FloorRug"
+    walkable = name in ("FloorRug", "RoundRug", "RunnerRug")
     fields = furniture_fields(WALL_BIT if on_wall else FLOOR_BIT, rotate=not on_wall,
                               tip=None if on_wall else "#placingTip",
                               mainRenderer="#mainRenderer", ToOutline="#mainRenderer", needOutline=True,
@@ -465,6 +488,10 @@ def money_piece(name, coin):
 # navigation mesh built around it, and the client finds it before any object put in its hand.
 
 CHARACTERS_LAYER = "characters"
+# A layer no camera of the store draws: the client's meshes while its designing camera is on.
+CLIENT_HIDDEN_LAYER = 23
+CLIENT_RENDERERS = ["bodyRenderer", "hipsRenderer", "neckRenderer", "headRenderer", "legLeftRenderer", "legRightRenderer",
+                    "armLeftRenderer", "armRightRenderer"]
 CLIENT_HEIGHT, CLIENT_RADIUS = 1.8, 0.3
 
 # name: (skin, shirt, trousers, hair colours of the three hair variants)
@@ -557,7 +584,8 @@ def character_clips():
 
 def limb(name, joint, length, radius, mat, extra=()):
     return obj(name, pos=joint, children=[visual(name + "Mesh", (0, -length / 2, 0), (radius * 2, length / 2, radius * 2),
-                                                 mat, mesh_name="Capsule")] + list(extra))
+                                                 mat, mesh_name="Capsule", renderer_id=name[0].lower() + name[1:] + "Renderer")]
+               + list(extra))
 
 
 def hair_variants(name, colours):
@@ -597,7 +625,7 @@ def character(name, skin, shirt, trousers, hair_colours):
     hairs = hair_variants(name, hair_colours)
     faces = face_variants(name)
     head = obj("Head", pos=JOINTS["Head"], id="head", children=[
-        visual("HeadMesh", (0, 0.12, 0), (0.24, 0.26, 0.24), skin_m, mesh_name="Sphere"),
+        visual("HeadMesh", (0, 0.12, 0), (0.24, 0.26, 0.24), skin_m, mesh_name="Sphere", renderer_id="headRenderer"),
         obj("Hairs", children=hairs), obj("Faces", children=faces)])
     # Products taken go into the bag on the left hand; the right hand takes them and holds out
     # the money.
@@ -610,8 +638,8 @@ def character(name, skin, shirt, trousers, hair_colours):
         comp("ClientModel", head="#head", ShoppingBag="#shoppingBag"),
     ], children=[
         visual("Torso", (0, 1.17, 0), (0.42, 0.32, 0.26), shirt_m, mesh_name="Capsule", renderer_id="bodyRenderer"),
-        visual("Hips", (0, 0.9, 0), (0.36, 0.12, 0.24), trousers_m, mesh_name="Sphere"),
-        visual("Neck", (0, 1.5, 0), (0.1, 0.05, 0.1), skin_m, mesh_name="Capsule"),
+        visual("Hips", (0, 0.9, 0), (0.36, 0.12, 0.24), trousers_m, mesh_name="Sphere", renderer_id="hipsRenderer"),
+        visual("Neck", (0, 1.5, 0), (0.1, 0.05, 0.1), skin_m, mesh_name="Capsule", renderer_id="neckRenderer"),
         limb("LegLeft", JOINTS["LegLeft"], 0.85, 0.08, trousers_m),
         limb("LegRight", JOINTS["LegRight"], 0.85, 0.08, trousers_m),
         limb("ArmLeft", JOINTS["ArmLeft"], 0.62, 0.055, shirt_m, extra=[bag]),
@@ -621,7 +649,11 @@ def character(name, skin, shirt, trousers, hair_colours):
     # The talk camera looks at the face from in front; live only while the client negotiates.
     talk_camera = obj("TalkCamera", pos=(0, 1.7, 1.4), rot=(5, 180, 0), id="talkCamera", active=False,
                       comps=[comp("VirtualCamera", priority=20, lens={"fieldOfView": 40})])
-    root = obj(name, comps=[
+    # The designer role's camera, on around the designing stage's photo; the client's meshes go on
+    # CLIENT_HIDDEN_LAYER meanwhile.
+    designing_camera = obj("WhileDesigningCamera", pos=(0, 1.65, 2.2), rot=(5, 180, 0), id="whileDesigningCamera",
+                           active=False, comps=[comp("VirtualCamera", priority=20, lens={"fieldOfView": 45})])
+    root = obj(name, id="clientRoot", comps=[
         comp("CapsuleCollider", isTrigger=True, center=vec(0, CLIENT_HEIGHT / 2, 0), radius=CLIENT_RADIUS,
              height=CLIENT_HEIGHT, direction=1),
         # No avoidance: clients sent to one shelf's standing point must all get there (a walker
@@ -633,8 +665,11 @@ def character(name, skin, shirt, trousers, hair_colours):
              InfoPos="#infoPos", Pivot="#pivot"),
         comp("NegotiationsClient", defaultAction="TALK", needOutline=True, ToOutline="#bodyRenderer", negotiationsCamera="#talkCamera"),
         comp("NpcAppearanceController", hairs=["#" + h["id"] for h in hairs], faces=["#" + f["id"] for f in faces]),
+        comp("DesignerClient", storeClient="#clientRoot", negotiationsClient="#clientRoot",
+             whileDesigningCamera="#whileDesigningCamera", renderers=["#" + i for i in CLIENT_RENDERERS],
+             notVisibleLayer=CLIENT_HIDDEN_LAYER, sprite="_Sprites/Characters/%s.png" % name),
     ], children=[obj("Pivot", id="pivot", children=[model]), obj("InfoPos", pos=(0, 2.15, 0), id="infoPos"),
-                 talk_camera])
+                 talk_camera, designing_camera])
     return on_layer(root, CHARACTERS_LAYER)
 
 

@@ -15,6 +15,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CATALOGUE = os.path.join(HERE, "..", "catalogue")
 # Pictures of the interface itself.
 UI_SPRITES = ["UI/AcceptButton", "UI/RejectButton", "UI/Button", "UI/Panel"]
+# The client characters' pictures (the designer client's photo).
+CLIENT_SPRITES = ["Characters/Client%d" % i for i in range(1, 6)]
 # Action buttons name their picture by content path ("_Sprites/Actions/Throw.png").
 ACTIONS = os.path.join(HERE, "..", "actions")
 SIZE = 32
@@ -71,6 +73,7 @@ def main():
             if path.startswith(prefix) and path.endswith(".png"):
                 names.add(path[len(prefix):-len(".png")])
     names.update(UI_SPRITES)
+    names.update(CLIENT_SPRITES)
     for name in sorted(names):
         write_sprite(name)
     print("wrote %d sprites" % len(names))

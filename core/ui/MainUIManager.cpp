@@ -19,7 +19,9 @@
 #include "core/ui/dialogs/QuestMessageScreen.h"
 #include "core/ui/dialogs/SettingsScreen.h"
 #include "core/ui/hud/StoreLevelView.h"
+#include "designer/AcceptOrderDialog.h"
 #include "designer/DesignerJobManager.h"
+#include "designer/DesigningStageScreen.h"
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/orders/NextDeliveryScreen.h"
 #include "people/workers/BuyWorkerScreen.h"
@@ -74,8 +76,10 @@ const auto registration =
         .Field("ShootingRangeControlsView", &MainUIManager::ShootingRangeControlsView)
         .Field("IncomeBonusScreen", &MainUIManager::IncomeBonusScreen)
         .Field("AcceptOrRejectDialog", &MainUIManager::AcceptOrRejectDialog)
+        .Field("AcceptOrderDialog", &MainUIManager::AcceptOrderDialog)
         .Field("BuyWorkerScreen", &MainUIManager::BuyWorkerScreen)
         .Field("LayoffWorkerScreen", &MainUIManager::LayoffWorkerScreen)
+        .Field("DesigningStageScreen", &MainUIManager::DesigningStageScreen)
         .Field("topMainButtons", &MainUIManager::topMainButtons)
         .Field("topButtons", &MainUIManager::topButtons)
         .Field("helpNeededText", &MainUIManager::helpNeededText)

@@ -6,6 +6,7 @@
 #include "core/GameManager.h"
 #include "core/GameTimeManager.h"
 #include "core/save/DataSaver.h"
+#include "designer/DesignerClient.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -17,13 +18,6 @@
 #include "store/layout/Environment.h"
 #include "store/layout/Store.h"
 #include "store/shelves/ShelvesList.h"
-
-// Seams: the designer jobs bring DesignerClient. Until then:
-// - TryStartClientMoveToChair does not initialise the designer role (DesignerClient.Init(npcIndex)).
-// - LeaveShop removes nothing from waitingDesignerClients (it removes the client's designer role).
-// - The waiting-point road is absent: TryGenerateNewDesignOfferingClient,
-//   GenerateNewDesignOfferingClient and FindRandomFreeJobPoint (designerClientsWaitingPoints and
-//   maxDesignsClients are authored for it; the role's StartMoveToWaitingPoint and WaitingPoint).
 
 namespace shopfloor {
 
@@ -237,7 +231,11 @@ bool ClientManager::TryStartClientMoveToChair(engine::GameObject* go, int npcInd
         engine::Destroy(go);
         return false;
     }
-    // Seam: DesignerClient.
+    if (DesignerClient* designer = go->GetComponent<DesignerClient>()) {
+        designer->Init(npcIndex);
+    } else {
+        engine::Log::Warning("ClientManager: the job-chair client " + go->name + " has no DesignerClient; it cannot offer an order");
+    }
     shoppingClients.emplace_back(client);
     return true;
 }
@@ -398,9 +396,61 @@ void ClientManager::LeaveShop(StoreClient* cl) {
     }
     cl->LeaveShop(leave);
     Erase(shoppingClients, cl);
-    // Seam: DesignerClient (its entry of waitingDesignerClients).
+    waitingDesignerClients.erase(std::remove_if(waitingDesignerClients.begin(), waitingDesignerClients.end(),
+                                                [cl](const engine::Handle<DesignerClient>& d) {
+                                                    return !d || d->GetStoreClient() == cl || d->gameObject() == cl->gameObject();
+                                                }),
+                                 waitingDesignerClients.end());
     OnClientFinished.Raise(cl);
     engine::Log::Info("client " + name + " leave shop 2");
+}
+
+// ---- Waiting-point road -------------------------------------------------------------------------
+
+bool ClientManager::TryGenerateNewDesignOfferingClient() {
+    Erase<DesignerClient>(waitingDesignerClients, nullptr);
+    if (static_cast<int>(waitingDesignerClients.size()) >= maxDesignsClients) {
+        return false;
+    }
+    return GenerateNewDesignOfferingClient();
+}
+
+bool ClientManager::GenerateNewDesignOfferingClient() {
+    if (!ClientSpawner) {
+        return false;
+    }
+    int npcIndex = -1;
+    engine::GameObject* go = ClientSpawner->SpawnNextClient(npcIndex);
+    if (!go) {
+        return false;
+    }
+    DesignerClient* designer = go->GetComponent<DesignerClient>();
+    if (designer) {
+        designer->Init(npcIndex);
+    }
+    engine::Transform* point = FindRandomFreeJobPoint();
+    if (!designer || !point || !designer->StartMoveToWaitingPoint(point)) {
+        engine::Destroy(go);
+        return false;
+    }
+    waitingDesignerClients.emplace_back(designer);
+    return true;
+}
+
+engine::Transform* ClientManager::FindRandomFreeJobPoint() {
+    std::vector<engine::Transform*> free;
+    for (const auto& point : designerClientsWaitingPoints) {
+        engine::Transform* p = point.Get();
+        const bool taken = std::any_of(waitingDesignerClients.begin(), waitingDesignerClients.end(),
+                                       [p](const engine::Handle<DesignerClient>& d) { return d && d->WaitingPoint() == p; });
+        if (p && !taken) {
+            free.push_back(p);
+        }
+    }
+    if (free.empty()) {
+        return nullptr;
+    }
+    return free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
 }
 
 void ClientManager::DestroyLeavingJobClients() {

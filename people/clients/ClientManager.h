@@ -43,8 +43,8 @@ public:
     int maxShoppingClients = 5;
     int maxDesignsClients = 5;
     std::vector<engine::Handle<StoreClient>> shoppingClients;
-    // Filled by the designer jobs' waiting-point road (see the seams in the .cpp).
-    std::vector<DesignerClient*> waitingDesignerClients;
+    // The designer clients sent to a waiting point (the waiting-point road).
+    std::vector<engine::Handle<DesignerClient>> waitingDesignerClients;
     // Raised by LeaveShop (and when a listed client is gone without it).
     static inline engine::Event<StoreClient*> OnClientFinished;
     std::vector<engine::Handle<StoreClient>> leavingClientsList;
@@ -95,6 +95,12 @@ public:
     void DestroyLeavingJobClients();
     void DestroyLeavingJobClientsAndSpawnNew();
     void SpawnActiveJobsWaitingClients() {}
+    // The waiting-point road (no caller in the game): a designer client walks to a free waiting
+    // point and waits there, while fewer than maxDesignsClients wait.
+    bool TryGenerateNewDesignOfferingClient();
+    bool GenerateNewDesignOfferingClient();
+    // A uniformly chosen waiting point no waiting designer client has; none when all are taken.
+    engine::Transform* FindRandomFreeJobPoint();
 
     // ---- Without a caller (bindable) --------------------------------------------------------
     void SpawnCitizens();

@@ -6,7 +6,6 @@
 //   to the room (the client's own part, hiding the card and dropping the payment object, is here).
 // - HotelKeyObject: StartHotelKey lays the key object; its Init(guest, keyClicked,
 //   allowDelayedInteraction) and the key kept on the guest come with the class.
-// - DesignerClient (the designer role): designerClient stays none until the role exists.
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "core/behaviours/labels/Info3dObject.h"
 #include "core/catalogue/ProductData.h"
 #include "core/save/DataSaver.h"
+#include "designer/DesignerClient.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
@@ -144,6 +144,9 @@ engine::Transform* LeaveTransform() {
 } // namespace
 
 void StoreClient::Awake() {
+    if (!designerClient) {
+        designerClient.Reset(GetComponent<DesignerClient>());
+    }
     // A counter's seams may have been cleared (a new scene): every client fills them again.
     FillCheckoutSeams();
     (void)checkoutSeamsFilled;

@@ -70,7 +70,8 @@ public:
     engine::Handle<engine::Transform> Pivot;
     engine::Handle<shopfloor::WalkingClient> walkingClient;
     engine::Handle<shopfloor::ClientModel> clientModel;
-    DesignerClient* designerClient = nullptr;   // the designer role, once the designer jobs bring it
+    // The designer role on the same object (found when the client wakes).
+    engine::Handle<DesignerClient> designerClient;
     engine::Handle<shopfloor::NegotiationsClient> negotiationsClient;
     engine::Handle<ShelvesList> nextCupboard;
     engine::Handle<Checkout> checkout;
@@ -102,7 +103,7 @@ public:
     shopfloor::WalkingClient* WalkingClient();
     shopfloor::ClientModel* ClientModel();
     shopfloor::NegotiationsClient* NegotiationsClient();
-    DesignerClient* GetDesignerClient() const { return designerClient; }
+    DesignerClient* GetDesignerClient() const { return designerClient.Get(); }
     HotelClient* GetHotelClient() const { return hotelClient; }
     engine::Collider* Collider();
     engine::NavMeshAgent* NavMeshAgent();
