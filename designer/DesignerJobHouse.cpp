@@ -9,6 +9,7 @@
 #include "designer/DesignerJobRoom.h"
 #include "designer/DesignerTextureData.h"
 #include "designer/DesignerWallSetting.h"
+#include "designer/Door.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -23,7 +24,8 @@ namespace {
 const auto registration = engine::RegisterComponent<DesignerJobHouse>("DesignerJobHouse")
                               .Field("spawnPoint", &DesignerJobHouse::spawnPoint)
                               .Field("cardboxSpawnPoint", &DesignerJobHouse::cardboxSpawnPoint)
-                              .Field("rooms", &DesignerJobHouse::rooms);
+                              .Field("rooms", &DesignerJobHouse::rooms)
+                              .Field("doorsIn", &DesignerJobHouse::doorsIn);
 
 template <class T>
 T* RandomOf(const std::vector<T*>& list) {
@@ -73,6 +75,14 @@ void DesignerJobHouse::MovePlayerToSpawnPoint() {
         return;
     }
     player->transform()->SetPositionAndRotation(point->position(), point->rotation());
+}
+
+void DesignerJobHouse::CloseAllDoors() {
+    for (const auto& handle : doorsIn) {
+        if (Door* door = handle.Get()) {
+            door->Close(false);
+        }
+    }
 }
 
 void DesignerJobHouse::SpawnFurnitureCardbox(FurnitureData* furnitureData) {

@@ -9,10 +9,8 @@ namespace shopfloor {
 
 class DesignerHouseInitialSetting;
 class DesignerJobRoom;
+class Door;
 class FurnitureData;
-
-// Seams of the house (classes a later part of the game brings):
-// - Door: `doorsIn` and CloseAllDoors.
 
 // The root of a job house template: its rooms, where the player arrives and where bought
 // furniture is delivered.
@@ -23,11 +21,15 @@ public:
     // Also the parent of the delivered boxes.
     engine::Handle<engine::Transform> cardboxSpawnPoint;
     std::vector<engine::Handle<DesignerJobRoom>> rooms;
+    // The doors inside the house.
+    std::vector<engine::Handle<Door>> doorsIn;
 
     // Matches the setting's rooms by id and type and initialises them in order; completes a frame
     // after the last one.
     engine::Routine InitializeAsync(const DesignerHouseInitialSetting* setting);
     void MovePlayerToSpawnPoint();
+    // Every door of doorsIn, without sound.
+    void CloseAllDoors();
     void SpawnFurnitureCardbox(FurnitureData* furnitureData);
     // By product id in the furniture catalogue.
     void SpawnFurnitureCardbox(int furnitureId);

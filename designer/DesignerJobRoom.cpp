@@ -4,6 +4,8 @@
 
 #include "core/GameManager.h"
 #include "core/ui/MainUIManager.h"
+#include "designer/DesignerColorData.h"
+#include "designer/DesignerDestructibleWall.h"
 #include "designer/DesignerJobFurniture.h"
 #include "designer/DesignerJobHouse.h"
 #include "designer/DesignerJobRoomFloor.h"
@@ -291,19 +293,44 @@ void DesignerJobRoom::SetAllFurnitureIgnoreRaycast(bool value) {
     }
 }
 
-void DesignerJobRoom::ActiveDestructibleWall(DesignerColorData*) {
-    if (engine::GameObject* wall = destructibleWall.Get()) {
-        wall->SetActive(true);
+void DesignerJobRoom::ActiveDestructibleWall(DesignerColorData* colorData) {
+    DesignerDestructibleWall* wall = destructibleWall.Get();
+    if (!wall) {
+        return;
+    }
+    wall->gameObject()->SetActive(true);
+    wall->Init();
+    if (colorData) {
+        wall->SetWallColor(colorData->Color);
+    } else {
+        engine::Log::Warning("DesignerJobRoom " + std::to_string(roomId) + ": breakable wall shown without a colour");
     }
 }
 
 void DesignerJobRoom::InactiveDestructibleWall() {
-    if (engine::GameObject* wall = destructibleWall.Get()) {
-        wall->SetActive(false);
+    if (DesignerDestructibleWall* wall = destructibleWall.Get()) {
+        wall->gameObject()->SetActive(false);
     }
 }
 
-bool DesignerJobRoom::HasWallToDestruct() const { return static_cast<bool>(destructibleWall); }
+bool DesignerJobRoom::HasWallToDestruct() const { return destructibleWall.Get() != nullptr; }
+
+bool DesignerJobRoom::IsWallDestroyed() const {
+    const DesignerDestructibleWall* wall = destructibleWall.Get();
+    return wall && wall->IsDestroyed();
+}
+
+void DesignerJobRoom::SetDestructibleWallInteractable(bool value) {
+    if (DesignerDestructibleWall* wall = destructibleWall.Get()) {
+        wall->SetInteractable(value);
+    }
+}
+
+void DesignerJobRoom::SetDestructibleWallHighlight(bool value) {
+    if (DesignerDestructibleWall* wall = destructibleWall.Get()) {
+        wall->SetHighlightEnabled(value);
+    }
+}
 
 
 engine::GameObject* DesignerJobRoom::GetCamera(CameraType type) const {

@@ -17,6 +17,7 @@ class Texture2D;
 namespace shopfloor {
 
 class DesignerColorData;
+class DesignerDestructibleWall;
 class DesignerJobFurniture;
 class DesignerJobRoomFloor;
 class DesignerJobRoomTrigger;
@@ -26,9 +27,6 @@ class DesignerTextureData;
 // Seams of the room (classes a later part of the game brings):
 // - The house visit: binding each old piece's OnInteractionEvent to the manager's
 //   OnDesignFurnitureRemoved in InitializeAsync (the pieces are initialised already).
-// - DesignerDestructibleWall: until it exists `destructibleWall` is the breakable wall's object;
-//   showing and hiding it work; its initialisation and colour in ActiveDestructibleWall,
-//   IsWallDestroyed, SetDestructibleWallInteractable and SetDestructibleWallHighlight wait for the class.
 
 // The type's authored name ("Bedroom", ...).
 std::string DesignerJobRoomTypeName(DesignerJobRoomType type);
@@ -48,7 +46,7 @@ public:
     std::vector<engine::Handle<DesignerJobRoomWall>> walls;
     std::vector<engine::Handle<DesignerJobRoomFloor>> floors;
     std::vector<engine::Handle<DesignerJobFurniture>> furniture;
-    engine::Handle<engine::GameObject> destructibleWall;
+    engine::Handle<DesignerDestructibleWall> destructibleWall;
     engine::Handle<engine::GameObject> wallsCamera;
     engine::Handle<engine::GameObject> floorCamera;
     engine::Handle<engine::Camera> generalCamera;
@@ -98,9 +96,14 @@ public:
     void SetAllFurnitureIgnoreRaycast(bool value);
 
     // ---- Breakable wall ---------------------------------------------------------------------
+    // Shows the wall, intact, in the record's colour.
     void ActiveDestructibleWall(DesignerColorData* colorData);
     void InactiveDestructibleWall();
     bool HasWallToDestruct() const;
+    // The room has a breakable wall and it is broken.
+    bool IsWallDestroyed() const;
+    void SetDestructibleWallInteractable(bool value);
+    void SetDestructibleWallHighlight(bool value);
 
     // ---- Cameras and picture ----------------------------------------------------------------
     // Null with an error line for a value outside CameraType.

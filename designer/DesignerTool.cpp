@@ -2,6 +2,7 @@
 
 #include "engine/content/Registration.h"
 #include "engine/content/Sprite.h"
+#include "store/Interactable.h"
 
 namespace shopfloor {
 
@@ -20,14 +21,24 @@ const auto registration =
         .Field("overrideInteractionDurationValue", &DesignerTool::overrideInteractionDurationValue);
 } // namespace
 
-// The shared hold time of the interactables follows the tool once the interaction system of the
-// store floor carries it.
-void DesignerTool::ShowTool() {}
-
-void DesignerTool::HideTool() {
-    if (container) {
-        container->SetActive(false);
+void DesignerTool::ShowTool() {
+    if (overrideInteractionDuration) {
+        Interactable::SetLongClickTime(overrideInteractionDurationValue);
+    } else {
+        Interactable::ResetLongClickTime();
     }
+    // The player activates the tool's own object; a model authored apart from it comes back too.
+    if (engine::GameObject* model = container.Get(); model && model != gameObject()) {
+        model->SetActive(true);
+    }
+}
+
+// Hides what showing activated: the tool's own object, and the model when authored apart.
+void DesignerTool::HideTool() {
+    if (engine::GameObject* model = container.Get(); model && model != gameObject()) {
+        model->SetActive(false);
+    }
+    gameObject()->SetActive(false);
 }
 
 } // namespace shopfloor

@@ -15,7 +15,8 @@ class DesignerTool : public engine::Behaviour {
 public:
     // Unique among the player's tools; 0 is the one given at the start of a visit.
     int id = 0;
-    // Holds the tool's model.
+    // Holds the tool's model; usually the tool's own object, which showing activates and hiding
+    // deactivates.
     engine::Handle<engine::GameObject> container;
     engine::Sprite* icon = nullptr;
     std::string localizationKey;
@@ -41,7 +42,7 @@ public:
     // The hold ended, early or complete.
     virtual void StopUse() = 0;
     virtual void OnUsingMaterialChanged() = 0;
-    // Puts the tool away.
+    // Puts the tool away: the tool's object (and a separate container) becomes inactive.
     virtual void HideTool();
 };
 

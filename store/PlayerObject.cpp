@@ -1,11 +1,5 @@
 #include "store/PlayerObject.h"
 
-// Seams: what later parts of the game bring to the player.
-// - The four designer-tool kinds (HandDesignerTool, PaintRollerDesignerTool,
-//   ChangeFloorsDesignerTool, DestroyWallsDesignerTool): each fills its test in
-//   PlayerObject::ToolKinds() from its own file; the tool properties and ShowDefaultDesignerTool
-//   find nothing until then.
-
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +10,11 @@
 #include "core/Utils.h"
 #include "core/behaviours/screen/AspectRatioEvent.h"
 #include "core/sound/SoundEngine.h"
+#include "designer/ChangeFloorsDesignerTool.h"
 #include "designer/DesignerTool.h"
+#include "designer/DestroyWallsDesignerTool.h"
+#include "designer/HandDesignerTool.h"
+#include "designer/PaintRollerDesignerTool.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -74,10 +72,18 @@ float Yaw360(float degrees) {
     return y < 0.0f ? y + 360.0f : y;
 }
 
+// The player tells its tool kinds apart by class.
+template <class Kind>
+bool IsToolOf(const DesignerTool* tool) {
+    return dynamic_cast<const Kind*>(tool) != nullptr;
+}
+
 } // namespace
 
 PlayerObject::DesignerToolKinds& PlayerObject::ToolKinds() {
-    static DesignerToolKinds kinds;
+    static DesignerToolKinds kinds{&IsToolOf<shopfloor::HandDesignerTool>, &IsToolOf<shopfloor::PaintRollerDesignerTool>,
+                                   &IsToolOf<shopfloor::ChangeFloorsDesignerTool>,
+                                   &IsToolOf<shopfloor::DestroyWallsDesignerTool>};
     return kinds;
 }
 

@@ -17,6 +17,8 @@ CATALOGUE = os.path.join(HERE, "..", "catalogue")
 UI_SPRITES = ["UI/AcceptButton", "UI/RejectButton", "UI/Button", "UI/Panel"]
 # The client characters' pictures (the designer client's photo).
 CLIENT_SPRITES = ["Characters/Client%d" % i for i in range(1, 6)]
+# The designer tools' icons and their extra button (which opens the computer).
+TOOL_SPRITES = ["Designer/Tools/" + name for name in ("Hand", "Roller", "Trowel", "Hammer", "Computer")]
 # Action buttons name their picture by content path ("_Sprites/Actions/Throw.png").
 ACTIONS = os.path.join(HERE, "..", "actions")
 SIZE = 32
@@ -74,6 +76,7 @@ def main():
                 names.add(path[len(prefix):-len(".png")])
     names.update(UI_SPRITES)
     names.update(CLIENT_SPRITES)
+    names.update(TOOL_SPRITES)
     for name in sorted(names):
         write_sprite(name)
     print("wrote %d sprites" % len(names))

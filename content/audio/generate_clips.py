@@ -99,6 +99,14 @@ def main():
           render(0.1, lambda t: (0.5 * math.sin(2 * math.pi * 200 * t) + 0.7 * knock()) * envelope(t, 0.1, 0.001, 0.02)))
     roll = lowpassed_noise(17, 0.05)
     write("designing/designing_roller.wav", render(0.3, lambda t: roll() * 3.0 * envelope(t, 0.3, 0.02)))
+    crumble = lowpassed_noise(29, 0.35)
+    write("designing/designing_wall_destroy.wav",
+          render(0.6, lambda t: crumble() * (0.6 + 0.4 * math.sin(2 * math.pi * 9 * t)) * 1.8 * envelope(t, 0.6, 0.002, 0.25)))
+    scrape = lowpassed_noise(31, 0.5)
+    write("designing/designing_trowel.wav",
+          render(0.25, lambda t: scrape() * (0.5 + 0.5 * math.sin(2 * math.pi * 40 * t)) * 1.5 * envelope(t, 0.25, 0.01)))
+    write("designing/designing_photo.wav",
+          render(0.08, lambda t: (math.sin(2 * math.pi * 2400 * t) if t < 0.02 else knock()) * envelope(t, 0.08, 0.001, 0.02)))
 
 
 if __name__ == "__main__":

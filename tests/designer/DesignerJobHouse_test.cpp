@@ -7,6 +7,7 @@
 
 #include "designer/ChangeRendererMaterialColor.h"
 #include "designer/DesignerColorData.h"
+#include "designer/DesignerDestructibleWall.h"
 #include "designer/DesignerFloorSetting.h"
 #include "designer/DesignerHouseInitialSetting.h"
 #include "designer/DesignerJobHouse.h"
@@ -187,7 +188,7 @@ TEST_F(DesignerJobHouseTest, ShippedSettingsInitialiseEveryRoomOfBothHouses) {
             }
             EXPECT_NE(room->GetRoomTrigger(), nullptr);
             if (room->HasWallToDestruct()) {
-                EXPECT_FALSE(room->destructibleWall->activeSelf());
+                EXPECT_FALSE(room->destructibleWall->gameObject()->activeSelf());
             }
         }
     }

@@ -18,9 +18,11 @@
 #include "core/ui/hud/ActionButton.h"
 #include "core/ui/hud/ActionsScreen.h"
 #include "core/ui/hud/ControllerRotationAreaUI.h"
+#include "designer/DesignerDestructibleWall.h"
 #include "designer/DesignerJobManager.h"
 #include "designer/DesignerJobRoomFloor.h"
 #include "designer/DesignerJobRoomWall.h"
+#include "designer/DestroyWallsDesignerTool.h"
 #include "designer/DesigningOrder.h"
 #include "hotel_salon/hotel/HotelRoomsManager.h"
 #include "hotel_salon/hotel/HotelRoomsRentManager.h"
@@ -95,8 +97,11 @@ void ResetGameStatics() {
     ClientManager::OnClientFinished.Clear();
     StoreServicesManager::OnServiceBuy.Clear();
     DesigningOrder::CostChanged.Clear();
+    DesignerDestructibleWall::OnWallDestroyEvent.Clear();
+    DesignerDestructibleWall::OnWallCleanUpEvent.Clear();
     DesignerJobRoomWall::PlayerChangedColor.Clear();
     DesignerJobRoomFloor::PlayerChangedTexture.Clear();
+    DestroyWallsDesignerTool::OnHit.Clear();
 
     CatalogueLinks::Clear();
     Interactable::ResetLongClickTime();

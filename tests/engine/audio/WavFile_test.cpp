@@ -161,8 +161,9 @@ TEST(WavFile, EveryShippedClipIsASmallMonoClipOfKnownLength) {
         EXPECT_GT(info->frames, 0) << entry.path();
         EXPECT_LT(entry.file_size(), 10000u) << entry.path();
     }
-    // Two clips for each kind of sound: music, steps, player, gameplay, interface, designer tools.
-    EXPECT_EQ(count, 12);
+    // Two clips for each kind of sound (music, steps, player, gameplay, interface) and one for each
+    // designing effect (hammer hit, wall destroy, trowel, roller, photo).
+    EXPECT_EQ(count, 15);
 
     World world;
     AudioDevice::SetContentRoot(SHOPFLOOR_CONTENT_DIR);
