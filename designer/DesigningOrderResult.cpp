@@ -48,7 +48,7 @@ DesigningOrderResult::DesigningOrderResult(const DesigningOrder& designingOrder,
     DoneFloors = room->GetDoneFloorsCount(designingOrder.SelectedFloorTextureData);
     TotalFloors = room->GetFloorsCount();
     HadWallToDestroy = room->HasWallToDestruct();
-    WallToDestroyDone = HadWallToDestroy && statuses.wallDestroyed;
+    WallToDestroyDone = room->IsWallDestroyed();
 }
 
 std::vector<DesignerTaskTypes> DesigningOrderResult::GetTasksToDo() const {

@@ -14,9 +14,6 @@ namespace shopfloor {
 class DesignerJobHouse;
 class DesigningOrder;
 
-// Seams (the house visit and the breakable wall bring them): the manager's furniture task
-// statuses and whether the target room's breakable wall is broken are handed in by the caller
-// until the manager keeps the visit's furniture lists and the wall knows its broken state.
 
 // The task statuses of a house visit that the house model does not hold.
 struct DesigningTaskStatuses {
@@ -24,7 +21,6 @@ struct DesigningTaskStatuses {
     int toRemoveFurniture = 0;
     int placedFurniture = 0;
     int toPlaceFurniture = 0;
-    bool wallDestroyed = false;
 };
 
 // A snapshot of a job's progress in its house, from which the payment is computed. The house work

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/catalogue/FurnitureData.h"
+#include "designer/DesignerDestructibleWall.h"
 #include "designer/DesignerHouseInitialSetting.h"
 #include "designer/DesignerJobFurniture.h"
 #include "designer/DesignerJobHouse.h"
@@ -363,8 +364,16 @@ TEST_F(DesignerJobFurnitureTest, CurrentOrderResultNeedsOrderAndHouseAndCountsTh
     EXPECT_EQ(result->PlacedFurniture, 2) << "extra sofas make up for no rug";
     EXPECT_EQ(result->TotalToPlaceFurniture, 3);
     EXPECT_GT(result->TotalWalls, 0);
+    // The living room's breakable wall, standing and then broken.
+    EXPECT_TRUE(result->HadWallToDestroy);
+    EXPECT_FALSE(result->WallToDestroyDone);
+    room->ActiveDestructibleWall(nullptr);
+    room->destructibleWall->DestroyWall();
+    const std::shared_ptr<DesigningOrderResult> broken = manager->GetCurrentDesigningOrderResult();
+    ASSERT_NE(broken, nullptr);
+    EXPECT_TRUE(broken->WallToDestroyDone);
     // A fresh result each call.
-    EXPECT_NE(manager->GetCurrentDesigningOrderResult(), result);
+    EXPECT_NE(broken, result);
 
     engine::Destroy(house->gameObject());
     world->StepFrames(1, kFrame);
