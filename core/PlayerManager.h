@@ -66,6 +66,11 @@ public:
 
     // ---- The player -------------------------------------------------------------------------
     shopfloor::PlayerObject* PlayerObject() const { return _playerObject.Get(); }
+    // The scene's player object, or none without a player manager.
+    static shopfloor::PlayerObject* ScenePlayerObject() {
+        const PlayerManager* players = Instance();
+        return players ? players->PlayerObject() : nullptr;
+    }
     void SetLockControls(bool lockControls);
     void MovePlayerToFixedPosition(engine::Transform* dest, bool lockControls);
     engine::Transform* GetPlayerSpawnPos() const { return _playerSpawnPos.Get(); }

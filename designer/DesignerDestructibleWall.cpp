@@ -35,10 +35,6 @@ void SetLayer(engine::GameObject* go, int layer) {
     }
 }
 
-PlayerObject* Player() {
-    PlayerManager* players = PlayerManager::Instance();
-    return players ? players->PlayerObject() : nullptr;
-}
 } // namespace
 
 void DesignerDestructibleWall::Init() {
@@ -227,13 +223,13 @@ void DesignerDestructibleWall::OnInteractionPart(DesignerDestructibleWallPart* p
 }
 
 bool DesignerDestructibleWall::ToolCanWork() const {
-    PlayerObject* player = Player();
+    PlayerObject* player = PlayerManager::ScenePlayerObject();
     auto* hammer = player ? dynamic_cast<DestroyWallsDesignerTool*>(player->GetCurrentDesignerTool()) : nullptr;
     return hammer && hammer->CanWork();
 }
 
 void DesignerDestructibleWall::StopToolUse() {
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StopDesignerToolUse();
     }
 }
@@ -266,7 +262,7 @@ void DesignerDestructibleWall::HandleLongClick() {
 void DesignerDestructibleWall::OnStartLongClickCheck() {
     Interactable::OnStartLongClickCheck();
     OnLongClickStartEvent.Raise();
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StartDesignerToolUse();
     }
 }

@@ -67,8 +67,7 @@ engine::Routine DesignerJobHouse::InitializeAsync(const DesignerHouseInitialSett
 }
 
 void DesignerJobHouse::MovePlayerToSpawnPoint() {
-    PlayerManager* players = PlayerManager::Instance();
-    PlayerObject* player = players ? players->PlayerObject() : nullptr;
+    PlayerObject* player = PlayerManager::ScenePlayerObject();
     engine::Transform* point = spawnPoint.Get();
     if (!player || !point) {
         engine::Log::Error("MovePlayerToSpawnPoint: no player or no spawn point");

@@ -467,8 +467,7 @@ void DesignerJobManager::RegisterBuyNewFurniture(const FurnitureData& furnitureD
 }
 
 void DesignerJobManager::SpawnDesignerCostLabel(float value) {
-    PlayerManager* players = PlayerManager::Instance();
-    PlayerObject* player = players ? players->PlayerObject() : nullptr;
+    PlayerObject* player = PlayerManager::ScenePlayerObject();
     engine::Transform* camera = player ? player->CameraTransform() : nullptr;
     if (!camera) {
         engine::Log::Warning("DesignerJobManager: no player camera to show a cost label in front of");

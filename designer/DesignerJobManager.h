@@ -252,6 +252,7 @@ private:
     bool designingStagePausedClock_ = false;
     // The current choice has been clicked.
     bool designingStageChoiceClicked_ = false;
+    engine::Routine PreviewPick(int run, std::function<void()> preview);
     bool StageRunAlive(int run) const { return run == designingStageRun_; }
 };
 

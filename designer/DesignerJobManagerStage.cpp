@@ -439,18 +439,12 @@ engine::Routine DesignerJobManager::ChooseWallsColorDataLoop(std::function<void(
             if (afterCameraMoved) {
                 afterCameraMoved();
             }
-            co_await engine::WaitUntil([this] { return designingStageChoiceClicked_; });
-            if (!StageRunAlive(run)) {
-                co_return;
-            }
-            co_await engine::WaitForSeconds(kPreviewDelay);
-            if (!StageRunAlive(run)) {
-                co_return;
-            }
-            if (currentDesigningTargetRoom && order->SelectedWallColorData) {
-                currentDesigningTargetRoom->SetAllWallsColorTemp(order->SelectedWallColorData->Color);
-            }
-            co_await engine::WaitForSeconds(kChoiceEndDelay);
+            engine::Routine pick = PreviewPick(run, [this, order] {
+                if (currentDesigningTargetRoom && order->SelectedWallColorData) {
+                    currentDesigningTargetRoom->SetAllWallsColorTemp(order->SelectedWallColorData->Color);
+                }
+            });
+            co_await pick;
         }
     } catch (const std::exception& e) {
         failure = e.what();
@@ -458,6 +452,21 @@ engine::Routine DesignerJobManager::ChooseWallsColorDataLoop(std::function<void(
     if (!failure.empty() && StageRunAlive(run)) {
         AbortDesignerJob(failure);
     }
+}
+
+// The wall and floor choices end alike: the pick, a moment, the pick shown in the room, a longer
+// moment to see it. Stops at the step where its run was aborted.
+engine::Routine DesignerJobManager::PreviewPick(int run, std::function<void()> preview) {
+    co_await engine::WaitUntil([this] { return designingStageChoiceClicked_; });
+    if (!StageRunAlive(run)) {
+        co_return;
+    }
+    co_await engine::WaitForSeconds(kPreviewDelay);
+    if (!StageRunAlive(run)) {
+        co_return;
+    }
+    preview();
+    co_await engine::WaitForSeconds(kChoiceEndDelay);
 }
 
 engine::Routine DesignerJobManager::ChooseFloorsTextureDataLoop(std::function<void()> disablePrevCameraAction) {
@@ -490,18 +499,12 @@ engine::Routine DesignerJobManager::ChooseFloorsTextureDataLoop(std::function<vo
             OnDesigningStageChoicesShown.Raise(index);
             screen->ShowWantedCloud(order->TargetFloorTextureData);
 
-            co_await engine::WaitUntil([this] { return designingStageChoiceClicked_; });
-            if (!StageRunAlive(run)) {
-                co_return;
-            }
-            co_await engine::WaitForSeconds(kPreviewDelay);
-            if (!StageRunAlive(run)) {
-                co_return;
-            }
-            if (currentDesigningTargetRoom && order->SelectedFloorTextureData) {
-                currentDesigningTargetRoom->SetAllFloorsTextureTemp(order->SelectedFloorTextureData->Texture());
-            }
-            co_await engine::WaitForSeconds(kChoiceEndDelay);
+            engine::Routine pick = PreviewPick(run, [this, order] {
+                if (currentDesigningTargetRoom && order->SelectedFloorTextureData) {
+                    currentDesigningTargetRoom->SetAllFloorsTextureTemp(order->SelectedFloorTextureData->Texture());
+                }
+            });
+            co_await pick;
         }
     } catch (const std::exception& e) {
         failure = e.what();

@@ -22,10 +22,6 @@ const auto registration =
         .Field("changeRendererMaterialTextureFade", &DesignerJobRoomFloor::changeRendererMaterialTextureFade)
         .Field("autoUpdateTextureTillingMultiplier", &DesignerJobRoomFloor::autoUpdateTextureTillingMultiplier);
 
-PlayerObject* Player() {
-    PlayerManager* players = PlayerManager::Instance();
-    return players ? players->PlayerObject() : nullptr;
-}
 } // namespace
 
 void DesignerJobRoomFloor::Initialize(DesignerTextureData* textureData) {
@@ -43,7 +39,7 @@ void DesignerJobRoomFloor::Initialize(DesignerTextureData* textureData) {
     part->OnInteractionEvent.Add(this, &DesignerJobRoomFloor::OnInteraction);
     part->OnCantNotInteractBecauseOfTool.Add(this, &DesignerJobRoomFloor::ShowShop);
     subscribedHandle_ = part;
-    PlayerObject* player = Player();
+    PlayerObject* player = PlayerManager::ScenePlayerObject();
     part->DesignerTool = player ? player->ChangeFloorsDesignerTool() : nullptr;
     part->SetDefaultAction(ActionType::HOLD_TO_CHANGE);
 }
@@ -89,7 +85,7 @@ void DesignerJobRoomFloor::OnInteraction(int) {
     if (DesignerJobManager* manager = DesignerJobManager::Instance()) {
         TextureData = manager->FloorChangeTexture();
     }
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StopDesignerToolUse();
     }
     PlayerChangedTexture.Raise(this);
@@ -102,13 +98,13 @@ void DesignerJobRoomFloor::ShowShop() {
 }
 
 void DesignerJobRoomFloor::InteractablePartOnOnLongClickStartEvent() {
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StartDesignerToolUse();
     }
 }
 
 void DesignerJobRoomFloor::InteractablePartOnOnLongClickEndEvent() {
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StopDesignerToolUse();
     }
 }

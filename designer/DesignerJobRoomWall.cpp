@@ -24,10 +24,6 @@ const auto registration =
         .Field("Ignore", &DesignerJobRoomWall::Ignore)
         .Field("otherParts", &DesignerJobRoomWall::otherParts);
 
-PlayerObject* Player() {
-    PlayerManager* players = PlayerManager::Instance();
-    return players ? players->PlayerObject() : nullptr;
-}
 
 void SetObjectLayer(engine::Component* component, int layer) {
     if (component && component->gameObject()) {
@@ -58,7 +54,7 @@ void DesignerJobRoomWall::Initialize(DesignerColorData* colorData) {
     part->OnInteractionEvent.Add(this, &DesignerJobRoomWall::OnInteraction);
     part->OnCantNotInteractBecauseOfTool.Add(this, &DesignerJobRoomWall::OnCantInteractBecauseOfTool);
     subscribedHandle_ = part;
-    PlayerObject* player = Player();
+    PlayerObject* player = PlayerManager::ScenePlayerObject();
     part->DesignerTool = player ? player->PaintRollerDesignerTool() : nullptr;
     part->SetDefaultAction(ActionType::HOLD_TO_PAINT);
     if (Ignore) {
@@ -118,7 +114,7 @@ void DesignerJobRoomWall::OnInteraction(int) {
     if (DesignerJobManager* manager = DesignerJobManager::Instance()) {
         ColorData = manager->WallPaintingColor();
     }
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StopDesignerToolUse();
     }
     PlayerChangedColor.Raise(this);
@@ -131,13 +127,13 @@ void DesignerJobRoomWall::OnCantInteractBecauseOfTool() {
 }
 
 void DesignerJobRoomWall::InteractablePartOnOnLongClickStartEvent() {
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StartDesignerToolUse();
     }
 }
 
 void DesignerJobRoomWall::InteractablePartOnOnLongClickEndEvent() {
-    if (PlayerObject* player = Player()) {
+    if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
         player->StopDesignerToolUse();
     }
 }

@@ -61,8 +61,7 @@ void DestroyWallsDesignerTool::StopUse() {
 
 void DestroyWallsDesignerTool::Hit() {
     if (addCameraShakeOnReachPoint2) {
-        PlayerManager* players = PlayerManager::Instance();
-        PlayerObject* player = players ? players->PlayerObject() : nullptr;
+        PlayerObject* player = PlayerManager::ScenePlayerObject();
         if (!player) {
             player = GetComponentInParent<PlayerObject>(true);
         }

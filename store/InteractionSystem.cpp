@@ -110,10 +110,6 @@ bool Test(const std::function<bool(const Interactable*)>& hook, const Interactab
     return obj && hook && hook(obj);
 }
 
-PlayerObject* Player() {
-    PlayerManager* players = PlayerManager::Instance();
-    return players ? players->PlayerObject() : nullptr;
-}
 
 } // namespace
 
@@ -478,7 +474,7 @@ void InteractionSystem::GrabObject(GrabbedObject* obj, bool defaultGrabHandling,
         } else {
             TweenIntoHands(obj, shift);
         }
-        if (PlayerObject* player = Player()) {
+        if (PlayerObject* player = PlayerManager::ScenePlayerObject()) {
             player->PrepareForGrabbed(true);
         }
     }
@@ -665,7 +661,7 @@ void InteractionSystem::PerformAction(ActionType type) {
 }
 
 void InteractionSystem::ThrowGrabbed(GrabbedObject* obj) {
-    PlayerObject* player = Player();
+    PlayerObject* player = PlayerManager::ScenePlayerObject();
     if (player) {
         player->PrepareForGrabbed(false);
     }
