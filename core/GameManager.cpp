@@ -50,9 +50,6 @@
 
 // Seams: where the manager calls classes a later part of the game brings. Each call site keeps a
 // word or two; this list says what goes there.
-// - The computer's designer list views: step 8 InitPaintsColors(DesignerJobManager.AllPaintColors),
-//   9 InitFloorTextures(DesignerJobManager.AllFloorTextures), 10 InitFurnitureList(
-//   FurnitureManager.AllDecorationData).
 // - AutoCleanRoomScreen: OnAdCompleted() for the AUTO_CLEAN_ROOM reward.
 
 namespace engine {
@@ -139,11 +136,11 @@ bool FirstCheckoutStaffedByWorker() {
     return !checkouts.empty() && checkouts[0] && checkouts[0]->IsOccupiedByWorker();
 }
 
-// World-build steps 2 to 7: the computer's catalogue grids, each from its own list.
+// World-build steps 2 to 10: the computer's catalogue grids and designer lists, each from its own list.
 void FillShopScreen(MainUIManager* ui, int step) {
     ShopScreen* screen = ui ? ui->ShopScreen.Get() : nullptr;
     if (!screen) {
-        // Said once for the six steps.
+        // Said once for the nine steps.
         if (step == 2) {
             engine::Log::Warning("GameManager: no ShopScreen; the computer's catalogue grids stay empty");
         }
@@ -181,6 +178,21 @@ void FillShopScreen(MainUIManager* ui, int step) {
     case 7:
         if (designer) {
             screen->InitFloorTexturesLicenses(designer->FloorTexturesLicenses());
+        }
+        break;
+    case 8:
+        if (designer) {
+            screen->InitPaintsColors(designer->AllPaintColors);
+        }
+        break;
+    case 9:
+        if (designer) {
+            screen->InitFloorTextures(designer->AllFloorTextures);
+        }
+        break;
+    case 10:
+        if (furniture) {
+            screen->InitFurnitureList(furniture->AllDecorationData);
         }
         break;
     default: break;
@@ -402,9 +414,10 @@ void GameManager::RunInitStep(int step) {
     case 7:
         FillShopScreen(mainUIManager.Get(), step);
         break;
-    case 8: // Seam: the designer list views of the computer, steps 8 to 10.
+    case 8:
     case 9:
     case 10:
+        FillShopScreen(mainUIManager.Get(), step);
         break;
     case 11:
         if (ClientManager* clients = ClientManager::Instance()) {

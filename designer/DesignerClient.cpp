@@ -14,10 +14,13 @@
 #include "core/PlayerManager.h"
 #include "core/ui/MainUIManager.h"
 #include "designer/AcceptOrderDialog.h"
+#include "designer/AfterDoneOrderFailScreen.h"
+#include "designer/AfterDoneOrderNegotiationsScreen.h"
 #include "designer/DesignerHouseData.h"
 #include "designer/DesignerJobManager.h"
 #include "designer/DesignerJobRoom.h"
 #include "designer/DesigningOrder.h"
+#include "designer/DesigningOrderResult.h"
 #include "designer/RoomSetting.h"
 #include "engine/content/Registration.h"
 #include "engine/content/Sprite.h"
@@ -49,7 +52,8 @@ const auto registration = engine::RegisterComponent<DesignerClient>("DesignerCli
                               .Method("RejectNegotiations", &DesignerClient::RejectNegotiations)
                               .Method("StartAfterDesigningStageDialog", &DesignerClient::StartAfterDesigningStageDialog)
                               .Method("SetActiveWhileDesigningCamera", &DesignerClient::SetActiveWhileDesigningCamera)
-                              .Method("MakeClientPhoto", &DesignerClient::MakeClientPhoto);
+                              .Method("MakeClientPhoto", &DesignerClient::MakeClientPhoto)
+                              .Method("StartAfterDoneOrderNegotiations", &DesignerClient::StartAfterDoneOrderNegotiations);
 
 MainUIManager* Ui() {
     GameManager* game = GameManager::Instance();
@@ -283,6 +287,7 @@ void DesignerClient::AfterDesignAccept() {
         AfterDesignReject();
         return;
     }
+    engine::Log::Info("DesignerClient: after-design accepted");
     CloseNegotiations(true);
     DesignerJobManager* manager = DesignerJobManager::Instance();
     if (!manager) {
@@ -477,6 +482,157 @@ void DesignerClient::OnDestroy() {
     }
     if (shopfloor::StoreClient* client = storeClient.Get(); client && client->designerClient.Get() == this) {
         client->designerClient = nullptr;
+    }
+}
+
+// ---- Settlement after the house visit -----------------------------------------------------------
+
+void DesignerClient::StartAfterDoneOrderNegotiations() {
+    settled_ = false;
+    paymentBooked_ = false;
+    shopfloor::NegotiationsClient* talks = negotiationsClient.Get();
+    if (!talks) {
+        // Without the conversation the settlement is made at once, so the job still ends.
+        engine::Log::Error("DesignerClient " + gameObject()->name + ": no NegotiationsClient for the settlement");
+        StartProperDialog();
+        return;
+    }
+    const engine::Handle<DesignerClient> self(this);
+    talks->Init(storeClient.Get(), [self] {
+        if (DesignerClient* designer = self.Get()) {
+            designer->StartProperDialog();
+        }
+    });
+    talks->StartNegotiations({}, {});
+}
+
+void DesignerClient::StartProperDialog() {
+    MainUIManager* ui = Ui();
+    const std::shared_ptr<shopfloor::DesigningOrder> order = DesigningOrder;
+    const std::shared_ptr<shopfloor::DesigningOrderResult> result = DesigningOrderResult;
+    AfterDoneOrderFailScreen* failScreen = ui ? ui->AfterDoneOrderFailScreen.Get() : nullptr;
+    AfterDoneOrderNegotiationsScreen* dealScreen = ui ? ui->AfterDoneOrderNegotiationsScreen.Get() : nullptr;
+    if (!order || !result || !failScreen || !dealScreen) {
+        engine::Log::Error(std::string("DesignerClient: ") +
+                           (!order ? "no order" : !result ? "no order result" : "no settlement screens") +
+                           " for the settlement; the job pays nothing");
+        AcceptAfterDoneOrderNegotiations(this, 0, order ? order->GetTotalCost() : 0.0f);
+        return;
+    }
+    const int percent = result->GetCorrectnessPercentage();
+    const float ratio = result->GetTotalCorrectnessRatio();
+    const float reward = order->Reward;
+    const float jobCosts = order->GetTotalCost();
+    const float earned = ratio * reward;
+    const auto money = [](double v) { return AfterDoneOrderNegotiationsScreen::FormatMoney(v); };
+    engine::Log::Info("StartProperDialog\n" + std::string("donePercent: ") + std::to_string(percent) + "\n" + "jobPayment: " + money(reward) +
+                      "\n" + "reward: " + money(earned) + "jobCosts: " + money(jobCosts));
+
+    // What the negotiation would pay at least: a job whose payment stays below its costs has
+    // failed, even when the unrounded amount covers them.
+    const int payment = AfterDoneOrderNegotiationsScreen::RoundToStep(static_cast<double>(earned), dealScreen->profitRoundValue);
+    std::string message;
+    bool failed = true;
+    if (percent < 10) {
+        message = LocalizationManager::GetLocalizedStringParams("UI_FAILURE", {std::to_string(percent), money(reward), "0", money(jobCosts)});
+    } else if (earned < jobCosts || static_cast<float>(payment) < jobCosts) {
+        message = LocalizationManager::GetLocalizedStringParams("UI_FAILURE_COST", {money(earned) + " <sprite=0>", money(jobCosts) + " <sprite=0>"});
+    } else {
+        failed = false;
+    }
+    if (failed) {
+        AfterDoneOrderFailScreen::Context context;
+        context.Client = this;
+        context.Message = message;
+        failScreen->SetContext(context);
+        failScreen->Show();
+    } else {
+        AfterDoneOrderNegotiationsScreen::Context context;
+        context.Client = this;
+        dealScreen->SetContext(context);
+        dealScreen->Show();
+    }
+    ui->SetTopButtonsInteractable(false);
+}
+
+void DesignerClient::AcceptAfterDoneOrderNegotiations(DesignerClient* designerClient, int profit, float jobCosts) {
+    GameManager* game = GameManager::Instance();
+    MainUIManager* ui = Ui();
+    if (!designerClient) {
+        engine::Log::Error("DesignerClient: no client to settle with");
+        return;
+    }
+    if (designerClient->settled_) {
+        // A second tap on a button still on screen books nothing more.
+        return;
+    }
+    designerClient->settled_ = true;
+    shopfloor::NegotiationsClient* talks = designerClient->negotiationsClient.Get();
+    shopfloor::StoreClient* client = designerClient->storeClient.Get();
+    const auto closeTalks = [&] {
+        if (talks) {
+            talks->EndNegotiations(true);
+        }
+        if (AfterDoneOrderNegotiationsScreen* screen = ui ? ui->AfterDoneOrderNegotiationsScreen.Get() : nullptr; screen && screen->IsVisible()) {
+            screen->Hide();
+        }
+        if (ui) {
+            ui->SetTopButtonsInteractable(true);
+        }
+        if (PlayerManager* players = PlayerManager::Instance()) {
+            players->SetLockControls(false);
+        }
+    };
+    const auto leave = [](shopfloor::StoreClient* leaving) {
+        if (ClientManager* clients = ClientManager::Instance(); clients && leaving) {
+            clients->LeaveShop(leaving);
+        }
+    };
+
+    if (profit <= 0) {
+        engine::Log::Info("DesignerClient: the job pays nothing; costs " + AfterDoneOrderNegotiationsScreen::FormatMoney(jobCosts));
+        if (game && jobCosts > 0.0f) {
+            game->DecreaseDollars(jobCosts);
+        }
+        closeTalks();
+        leave(client);
+        return;
+    }
+
+    closeTalks();
+    if (talks) {
+        talks->IsBusy = true;
+    }
+    if (DesignerJobManager* manager = DesignerJobManager::Instance()) {
+        manager->OnDesigningOrderRewardAccepted();
+    }
+    const engine::Handle<DesignerClient> self(designerClient);
+    const auto book = [self, profit, jobCosts] {
+        DesignerClient* designer = self.Get();
+        if (!designer || designer->paymentBooked_) {
+            return;
+        }
+        designer->paymentBooked_ = true;
+        if (GameManager* manager = GameManager::Instance()) {
+            manager->OnClaimDoneDesignOrderPayment(static_cast<float>(profit), jobCosts);
+        }
+        if (shopfloor::NegotiationsClient* negotiations = designer->negotiationsClient.Get()) {
+            negotiations->IsBusy = false;
+        }
+        if (ClientManager* clients = ClientManager::Instance(); clients && designer->storeClient) {
+            clients->LeaveShop(designer->storeClient.Get());
+        }
+    };
+    if (!client) {
+        engine::Log::Error("DesignerClient: no store client to hand over the cash; the payment is booked at once");
+        book();
+        return;
+    }
+    client->StartMobilePayment(true, book);
+    if (!client->paymentObject) {
+        // No cash could be made (logged by the client): the player cannot take it, so the
+        // payment is booked at once rather than leaving the client waiting for good.
+        book();
     }
 }
 

@@ -70,6 +70,14 @@ public:
     // Safe to call twice.
     void LeaveAfterFailedJob();
 
+    // ---- Settlement after the house visit ----------------------------------------------------
+    // The client stands at the store's after-order point: the conversation opens and the proper
+    // screen (failure or negotiation) is shown at once.
+    void StartAfterDoneOrderNegotiations();
+    // Books the job: profit 0 or less takes the costs and sends the client out; otherwise the
+    // client holds out the cash and the game manager books profit - jobCosts when it is taken.
+    static void AcceptAfterDoneOrderNegotiations(DesignerClient* designerClient, int profit, float jobCosts);
+
     // ---- Waiting-point road -----------------------------------------------------------------
     // False when the client has no walker or the walker refuses the move.
     bool StartMoveToWaitingPoint(engine::Transform* freeWaitingPoint);
@@ -82,6 +90,8 @@ public:
     void OnDestroy() override;
 
 private:
+    // Chooses between the failure screen and the negotiation screen from the order's result.
+    void StartProperDialog();
     void OnAfterDesigningStageNegotiationsStarted();
     void AfterDesignAccept();
     void AfterDesignReject();
@@ -106,6 +116,10 @@ private:
     bool afterDesignBad_ = false;
     // The failed-job line is written once.
     bool leftAfterFailedJob_ = false;
+    // The job's settlement has been made (it is made once).
+    bool settled_ = false;
+    // The cash has been taken and the payment booked.
+    bool paymentBooked_ = false;
 };
 
 } // namespace shopfloor

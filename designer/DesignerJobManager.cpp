@@ -138,13 +138,6 @@ int DesignerJobManager::GetRewardForAutoWorkerServeClient() const {
 
 void DesignerJobManager::OnDesigningOrderRewardClaimed() { DesigningOrderRewardClaimed.Raise(); }
 
-void DesignerJobManager::WatchAdSuccess(bool isWalls) {
-    // The automatic work paints or floors the job house's target room, and the house visit with
-    // its walls, floors and offer screen is not part of the game yet.
-    engine::Log::Warning(std::string("DesignerJobManager.WatchAdSuccess: no job house to ") +
-                         (isWalls ? "paint the walls of" : "change the floors of"));
-}
-
 FurnitureSubstituteGroup* DesignerJobManager::GetSubstituteGroupForFurnitureType(DesignerJobFurnitureTypes type) const {
     for (FurnitureSubstituteGroup* group : furnitureSubstituteGroups) {
         if (group && group->FurnitureType == type) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ class DesignerHouseData;
 class DesignerJobFurniture;
 class DesignerJobHouse;
 class DesignerJobRoom;
+class DesignerJobRoomFloor;
+class DesignerJobRoomWall;
 class DesigningOrder;
 class DesigningOrderResult;
 class Furniture;
@@ -34,6 +37,8 @@ struct RoomSetting;
 class DesignerTextureData;
 class DesignerWallPaintsLicenseData;
 class FurnitureSubstituteGroup;
+class GrabbedObject;
+class InteractionSystem;
 
 // The one manager of the designer jobs: their authored settings (licences of paints and floor
 // textures, furniture substitute groups, rounding steps, reward ranges, premium prices), the
@@ -129,7 +134,8 @@ public:
     int GetRewardForAutoWorkerServeClient() const;
     // The game manager has booked the job's payment.
     void OnDesigningOrderRewardClaimed();
-    // A rewarded video for automatic work has completed: all walls (true) or floors of the target room.
+    // A rewarded video for automatic work has completed: all walls (true) or floors of the target
+    // room; a video asked in no running visit, or in an earlier one, does nothing.
     void WatchAdSuccess(bool isWalls);
 
     // ---- Small operations -------------------------------------------------------------------
@@ -231,9 +237,123 @@ public:
     // the cameras, the controls and the day clock as they were before the job; the client leaves.
     void AbortDesignerJob(const std::string& reason);
 
-    // ---- House visit ----------------------------------------------------------------------------
+    // ---- House visit (DesignerJobManagerVisit.cpp) ---------------------------------------------
+    // One line of the job's task list: the HUD, the exit dialog and the tutorial read them.
+    struct DesignerTaskLine {
+        DesignerTaskTypes Type = DesignerTaskTypes::PaintWalls;
+        std::string Text;
+        std::string Progress;
+        bool Done = false;
+    };
+    // A product to place, how many of it stand placed (not capped) and how many the order wants.
+    struct AddNewFurnitureTask {
+        FurnitureData* Furniture = nullptr;
+        int Placed = 0;
+        int Required = 0;
+    };
+    struct TaskCount {
+        int done = 0;
+        int total = 0;
+    };
+
+    // The paint and the floor texture loaded into the roller and the trowel (none at a visit's start).
+    // (WallPaintingColor() / FloorChangeTexture() above read them.)
+
     // The entry into the house after the after-design dialog was accepted.
     engine::Routine MovePlayerToDesigningOrderSequence(std::shared_ptr<DesigningOrder> designingOrder);
+    engine::Routine StartDesigningOrder(std::shared_ptr<DesigningOrder> designingOrder);
+    void StartDesigningOrder();
+    void AddWhileDesigningJobInHouseRequiredEvents();
+    void RemoveWhileDesigningJobInHouseRequiredEvents();
+    void RefreshShopUI();
+
+    void SetPlayerTool(int id);
+    void OnPlayerChangedTool();
+    void SetInteractableFurnitureInTargetRoom(bool value);
+    void OnPlayerEnterRoom(int roomId, DesignerJobRoomType roomType);
+    void SetInteractableWallsInTargetRoom(bool value);
+    void SetInteractableFloorsInTargetRoom(bool value);
+    void SetInteractableDestructibleWallInTargetRoom(bool value);
+    void SetIgnoreRaycastFurnitureInTargetRoom(bool value);
+    void SetWallsInteractionOnUpInTargetRoom(bool value);
+    const std::vector<engine::Handle<DesignerJobFurniture>>& GetFurnitureToRemove() const { return furnitureToRemove; }
+
+    std::vector<DesignerTaskLine> GetTasksTexts() const;
+    DesignerTaskLine GetPaintWallsTask(DesignerJobRoomType roomType) const;
+    DesignerTaskLine GetChangeFloorsTask(DesignerJobRoomType roomType) const;
+    DesignerTaskLine GetCurrentPaintWallsTask() const;
+    DesignerTaskLine GetCurrentChangeFloorsTask() const;
+    std::vector<DesignerTaskLine> GetRemoveFurnitureTasks(DesignerJobRoomType roomType) const;
+    std::vector<DesignerTaskLine> GetAddNewFurnitureTasks(DesignerJobRoomType roomType) const;
+    std::vector<DesignerTaskLine> GetDestructibleWallTask(DesignerJobRoomType roomType) const;
+    // Throws std::out_of_range for a type outside Bedroom..Garage.
+    static std::string GetRoomLocalizedName(DesignerJobRoomType roomType);
+    static std::string GetToolIcon(DesignerTaskTypes taskType);
+    TaskCount GetWallsStatus() const;
+    TaskCount GetFloorsStatus() const;
+    TaskCount GetRemoveFurnitureTaskStatus() const;
+    TaskCount GetAddNewFurnitureTaskStatus() const;
+    // (has a breakable wall, it is broken).
+    std::pair<bool, bool> GetDestructibleWallTaskStatus() const;
+    struct PaintWallsTaskData {
+        DesignerColorData* color = nullptr;
+        int done = 0;
+        int total = 0;
+    };
+    struct ChangeFloorsTaskData {
+        DesignerTextureData* texture = nullptr;
+        int done = 0;
+        int total = 0;
+    };
+    struct RemoveFurnitureTaskData {
+        std::vector<engine::Handle<DesignerJobFurniture>> furniture;
+        int removed = 0;
+        int total = 0;
+    };
+    PaintWallsTaskData GetCurrentPaintWallsTaskData() const;
+    ChangeFloorsTaskData GetCurrentChangeFloorsTaskData() const;
+    RemoveFurnitureTaskData GetCurrentRemoveFurnitureTaskData() const;
+    std::vector<AddNewFurnitureTask> GetCurrentAddNewFurnitureTasks() const;
+
+    void TryShowAutomaticallyPaintWallsOrChangeFloors();
+    void TryHideAutomaticallyPaintWallsOrChangeFloors();
+    void ShowAutomaticallyPaintWalls();
+    void ShowAutomaticallyChangeFloors();
+    void TryPayPremium(int price, std::function<void()> onSuccess);
+    void TryWatchAd(bool isWalls);
+    void AutomaticallyPaintAllWallsInTargetRoom();
+    void AutomaticallyChangeAllFloorsInTargetRoom();
+
+    void OnExitDoorInteraction();
+    void ShowAllTasksCompletedInfoPopup();
+    // Bound by the target room to every old piece's interaction event for the life of the house.
+    void OnDesignFurnitureRemoved(DesignerJobFurniture* furniture);
+
+    // The visit's handlers (subscribed only during a visit).
+    void DesignerJobRoomWallOnPlayerChangedColor(DesignerJobRoomWall* roomWall);
+    void DesignerJobRoomFloorOnPlayerChangedTexture(DesignerJobRoomFloor* roomFloor);
+    void OnPaintEntryClick(DesignerColorData* colorData);
+    void OnFloorTextureEntryClick(DesignerTextureData* textureData);
+    void OnDesignFurnitureEntryUIOnOnClickEvent(FurnitureData* furnitureData);
+    void InstanceOnOnObjectGrabbed(GrabbedObject* obj);
+    void InstanceOnOnGrabbedThrowed(GrabbedObject* obj);
+    void OnGrabbedOpen();
+    void OnGrabbedPack();
+    void OnFurniturePlaced(Furniture* furniture);
+    void FurnitureManagerOnOnFurnitureSpawnedForPlace(Furniture* furniture);
+    void FurnitureOnOnStartMovingEvent(Furniture* furniture);
+    void DesigningOrderOnCostChanged();
+    void DesignerDestructibleWallOnOnWallDestroyEvent();
+    void DesignerDestructibleWallOnOnWallCleanUpEvent();
+    // The visit's class-wide subscriptions never outlive the manager.
+    void OnDestroy() override;
+
+    // ---- Leaving the house (DesignerJobManagerLeave.cpp) ----------------------------------------
+    engine::Routine ExitDesigningHouseSequence();
+    // The photo button's action, then the after-photo screen's done button.
+    void DoPictureStep();
+    void ContinueStep();
+    engine::Routine ContinueExitOrder();
 
 private:
     void BookCost(DesignerTaskTypes taskType, float value);
@@ -254,6 +374,47 @@ private:
     bool designingStageChoiceClicked_ = false;
     engine::Routine PreviewPick(int run, std::function<void()> preview);
     bool StageRunAlive(int run) const { return run == designingStageRun_; }
+
+    // ---- House visit state (DesignerJobManagerVisit.cpp) ---------------------------------------
+    // Raised at every visit start: offers and videos of an older visit are known by it.
+    int visitSerial_ = 0;
+    // The fifteen handlers are subscribed (on this interaction system).
+    bool visitEventsAdded_ = false;
+    engine::Handle<InteractionSystem> visitInteractionSystem_;
+    // The visit moved the player into the house / paused the day clock: an abort gives both back.
+    bool visitMovedPlayer_ = false;
+    bool visitPausedClock_ = false;
+    // Premium taken for automatic work in this visit; refunded when the visit is dropped.
+    int visitPremiumSpent_ = 0;
+    // The result standing when the visit began: a different one means the leaving made its result.
+    const DesigningOrderResult* visitResultAtStart_ = nullptr;
+    // A rewarded video asked for automatic work: the visit it was asked in and its kind.
+    int pendingAdVisit_ = 0;
+    bool pendingAdIsWalls_ = false;
+    // The visit opened the generic dialog (exit, all-done or furniture purchase).
+    bool visitDialogShown_ = false;
+    // The leaving was started from a dialog of this visit.
+    bool visitExitStarted_ = false;
+    // Why the synchronous start of the visit failed, for the entry to end the job.
+    std::string visitEntryFailure_;
+    bool VisitAlive(int serial) const { return whileDesigningHouse && serial == visitSerial_; }
+    // The part of AbortDesignerJob that ends a visit: subscriptions, HUD, tool, placed pieces,
+    // premium refund, the player back in the store, the clock.
+    void EndVisitForAbort();
+    void ShowExitDialog(bool allDone);
+    void StartLeavingFromDialog(int serial);
+
+    // ---- Leaving state (DesignerJobManagerLeave.cpp) ------------------------------------------
+    // What the leaving has changed so far, for a leaving that cannot go on.
+    bool leavingInputLocked_ = false;
+    bool leavingCanvasOff_ = false;
+    engine::Handle<DesignerJobRoom> leavingWallsCameraRoom_;
+    // The photo and done buttons act once per leaving.
+    bool leavingPhotoTaken_ = false;
+    bool leavingContinued_ = false;
+    // Gives back the input, the main canvas, the walls camera and the photo screens, then ends
+    // the job through AbortDesignerJob.
+    void AbortLeaving(const std::string& reason);
 };
 
 } // namespace shopfloor

@@ -668,6 +668,8 @@ void DesignerJobManager::AbortDesignerJob(const std::string& reason) {
         StopCoroutine(designingStageRoutine_);
         designingStageRoutine_ = {};
     }
+    // A visit ends before its house goes: subscriptions, HUD, tool, placed pieces, refund, player.
+    EndVisitForAbort();
 
     if (DesignerJobHouse* house = currentDesigningHouse.Get()) {
         engine::Destroy(house->gameObject());
@@ -693,39 +695,18 @@ void DesignerJobManager::AbortDesignerJob(const std::string& reason) {
     SetTopButtonsInteractable(true);
     SetClientCameraActive(client, false);
     SetLockControls(false);
-    if (designingStagePausedClock_) {
+    if (designingStagePausedClock_ || visitPausedClock_) {
         if (GameTimeManager* clock = GameTimeManager::Instance()) {
             clock->SetPause(false);
         }
         designingStagePausedClock_ = false;
+        visitPausedClock_ = false;
     }
 
     designerClient = {};
     if (client) {
         client->LeaveAfterFailedJob();
     }
-}
-
-// ---- House visit --------------------------------------------------------------------------------
-
-engine::Routine DesignerJobManager::MovePlayerToDesigningOrderSequence(std::shared_ptr<DesigningOrder> designingOrder) {
-    const int houseId = designingOrder && designingOrder->HouseData ? designingOrder->HouseData->ID() : -1;
-    engine::Log::Warning("DesignerJobManager: the house visit is not built yet; the order of house " + std::to_string(houseId) +
-                         " is dropped");
-    // Ends as the after-design reject does: the client leaves and the day goes on.
-    DesignerClient* client = designerClient.Get();
-    designerClient = {};
-    if (currentDesigningOrder == designingOrder) {
-        currentDesigningOrder.reset();
-    }
-    if (GameTimeManager* clock = GameTimeManager::Instance()) {
-        clock->SetPause(false);
-    }
-    designingStagePausedClock_ = false;
-    if (client) {
-        client->LeaveAfterFailedJob();
-    }
-    co_return;
 }
 
 } // namespace shopfloor

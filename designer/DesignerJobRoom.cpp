@@ -4,10 +4,12 @@
 
 #include "core/GameManager.h"
 #include "core/ui/MainUIManager.h"
+#include "designer/CaptureFromCamera.h"
 #include "designer/DesignerColorData.h"
 #include "designer/DesignerDestructibleWall.h"
 #include "designer/DesignerJobFurniture.h"
 #include "designer/DesignerJobHouse.h"
+#include "designer/DesignerJobManager.h"
 #include "designer/DesignerJobRoomFloor.h"
 #include "designer/DesignerJobRoomTrigger.h"
 #include "designer/DesignerJobRoomWall.h"
@@ -16,7 +18,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
-#include "engine/render/PictureRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -126,10 +127,33 @@ engine::Routine DesignerJobRoom::InitializeAsync(DesignerColorData* wallsColor, 
     for (const auto& handle : furniture) {
         if (DesignerJobFurniture* piece = handle.Get()) {
             piece->Initialize();
+            BindFurnitureRemoval(*piece);
         }
     }
     InactiveDestructibleWall();
     co_await engine::NextFrame();
+}
+
+void DesignerJobRoom::BindFurnitureRemoval(DesignerJobFurniture& piece) {
+    for (auto it = removalBindings_.begin(); it != removalBindings_.end();) {
+        if (!it->first) {
+            it = removalBindings_.erase(it);
+        } else if (it->first.Get() == &piece) {
+            piece.OnInteractionEvent.Remove(it->second);
+            it = removalBindings_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // The manager is looked up when the hold completes, so a piece never calls a manager that is gone.
+    const uint64_t token = piece.OnInteractionEvent.Add([](DesignerJobFurniture* removed) {
+        if (DesignerJobManager* manager = DesignerJobManager::Instance()) {
+            manager->OnDesignFurnitureRemoved(removed);
+        } else {
+            engine::Log::Error("DesignerJobRoom: no DesignerJobManager to remove an old piece");
+        }
+    });
+    removalBindings_.emplace_back(&piece, token);
 }
 
 int DesignerJobRoom::GetDoneWallsCount(const DesignerColorData* colorData) const {
@@ -351,7 +375,7 @@ void DesignerJobRoom::SetCameraActive(CameraType type, bool value) {
 
 std::shared_ptr<engine::Texture2D> DesignerJobRoom::GetRoomPicture() const {
     const glm::vec2 size = MainCanvasSize();
-    return engine::PictureRenderer::Render(generalCamera.Get(), static_cast<int>(size.x) / 2, static_cast<int>(size.y) / 2);
+    return CaptureFromCamera::Capture(generalCamera.Get(), static_cast<int>(size.x) / 2, static_cast<int>(size.y) / 2);
 }
 
 void DesignerJobRoom::FindAllParts() {

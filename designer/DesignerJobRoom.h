@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,10 +24,6 @@ class DesignerJobRoomFloor;
 class DesignerJobRoomTrigger;
 class DesignerJobRoomWall;
 class DesignerTextureData;
-
-// Seams of the room (classes a later part of the game brings):
-// - The house visit: binding each old piece's OnInteractionEvent to the manager's
-//   OnDesignFurnitureRemoved in InitializeAsync (the pieces are initialised already).
 
 // The type's authored name ("Bedroom", ...).
 std::string DesignerJobRoomTypeName(DesignerJobRoomType type);
@@ -118,6 +115,12 @@ public:
     void FindAllParts();
     // Numbers the old furniture 0, 1, 2 ... in list order.
     void UpdateFurnitureIds();
+
+private:
+    // Each old piece's removal, bound once to the designer-job manager for the life of the house
+    // (the room may be initialised more than once).
+    void BindFurnitureRemoval(DesignerJobFurniture& piece);
+    std::vector<std::pair<engine::Handle<DesignerJobFurniture>, uint64_t>> removalBindings_;
 };
 
 } // namespace shopfloor

@@ -4,10 +4,8 @@
 
 namespace shopfloor {
 
-// Seam: the player entering the volume is reported to the designer-job manager's
-// OnPlayerEnterRoom(roomId, roomType), which comes with the house visit.
-
-// The entry volume of a house room.
+// The entry volume of a house room: the player walking in is reported to the designer-job manager.
+// Its child placement zone (a Room special space) is where pieces bought for the room may stand.
 class DesignerJobRoomTrigger : public engine::Behaviour {
 public:
     int roomId = 0;
@@ -15,6 +13,11 @@ public:
 
     int RoomId() const { return roomId; }
     DesignerJobRoomType RoomType() const { return roomType; }
+
+    // Lets bought furniture tell which room's placement zone it stands in: the zone is a child of
+    // the room's trigger.
+    void Awake() override;
+    void OnTriggerEnter(engine::Collider& other) override;
 };
 
 } // namespace shopfloor

@@ -12,12 +12,12 @@ and waits; once the client has sat down the chair is tapped (a talk) and the off
 
 designer_stage: the offer is accepted, the designing stage runs (the fade, the house, the
 before-photo), and at every choice (the walls, the floor, then each furniture swap) the option the
-client wants is picked, as the stage's log line names it; the after-design dialog is accepted
-(the house visit is not in the game yet: the job is dropped with a warning and the client
-leaves).
-designer_reject: the offer is turned down and the client leaves.
-In both the chair, still aimed at, then shows nobody on it, the client sets off for the exit and
-the game is left (which saves) before the next designer client reaches the chair.
+client wants is picked, as the stage's log line names it; the after-design dialog is accepted, the
+player is taken into the job house and the game is left there (a job in progress is not saved;
+the client still sits at the chair).
+designer_reject: the offer is turned down and the client leaves: the chair, still aimed at, then
+shows nobody on it, the client sets off for the exit and the game is left (which saves) before the
+next designer client reaches the chair.
 
 When the client sits, when each choice shows and which option is wanted depend on the play, so
 the tool finds them by playing: it runs the game headless (the fixed seed and start time of the
@@ -74,9 +74,8 @@ HEADER = """# A designer client's offer at the job chair, %s (shopfloor --second
 """
 STAGE_STORY = """the
 # offer is accepted, the client's wanted option is picked at each choice of the designing stage
-# (walls, floor, each furniture swap), the after-design dialog is accepted (the house visit is not
-# in the game yet: the job is dropped and the client leaves), and the game is left (which saves)
-# before the next designer client reaches the chair."""
+# (walls, floor, each furniture swap), the after-design dialog is accepted, the player is taken
+# into the job house, and the game is left there (which saves; a job in progress is not saved)."""
 REJECT_STORY = """the
 # offer is turned down, the client leaves, and the game is left (which saves) before the next
 # designer client reaches the chair."""
@@ -210,9 +209,11 @@ def main():
 
         kept = list(talk)
         after = stage(kept, offered, workdir)
-        kept += [comment(after, "The after-design dialog: accept it (the job is dropped; the client leaves).")]
-        done, _ = press_answered(kept, "AcceptOrderAcceptButton", after, "the house visit is not built yet", workdir)
-        finish(kept, walked_out(kept, done, workdir), STAGE_OUT, "taken and designed", STAGE_STORY, workdir)
+        kept += [comment(after, "The after-design dialog: accept it; the player is taken into the house.")]
+        done, _ = press_answered(kept, "AcceptOrderAcceptButton", after, "DesignerClient: after-design accepted", workdir)
+        inside, line = find(kept, "player room changed ", done, workdir, 5.0)
+        print("%.1f: %s" % (inside, line), flush=True)
+        finish(kept, t3(inside + STEP + LEAVE_AFTER), STAGE_OUT, "taken and designed", STAGE_STORY, workdir)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

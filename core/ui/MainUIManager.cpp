@@ -21,7 +21,16 @@
 #include "core/ui/hud/StoreLevelView.h"
 #include "designer/AcceptOrderDialog.h"
 #include "designer/DesignerJobManager.h"
+#include "designer/AutomaticallyPaintWallsOrChangeFloorsScreen.h"
+#include "designer/DesigningJobScreen.h"
+#include "designer/DesigningOrderCurrentTaskView.h"
+#include "designer/DesigningOrderStatusScreen.h"
 #include "designer/DesigningStageScreen.h"
+#include "designer/AfterDoneOrderFailScreen.h"
+#include "designer/AfterDoneOrderNegotiationsScreen.h"
+#include "designer/AfterPhotoScreen.h"
+#include "designer/DoPhotoScreen.h"
+#include "designer/WhiteBlinkScreen.h"
 #include "hotel_salon/salon/HairdressingManager.h"
 #include "people/orders/NextDeliveryScreen.h"
 #include "people/workers/BuyWorkerScreen.h"
@@ -80,6 +89,15 @@ const auto registration =
         .Field("BuyWorkerScreen", &MainUIManager::BuyWorkerScreen)
         .Field("LayoffWorkerScreen", &MainUIManager::LayoffWorkerScreen)
         .Field("DesigningStageScreen", &MainUIManager::DesigningStageScreen)
+        .Field("DesigningJobScreen", &MainUIManager::DesigningJobScreen)
+        .Field("DesigningOrderCurrentTaskView", &MainUIManager::DesigningOrderCurrentTaskView)
+        .Field("DesigningOrderStatusScreen", &MainUIManager::DesigningOrderStatusScreen)
+        .Field("AutomaticallyPaintWallsOrChangeFloorsScreen", &MainUIManager::AutomaticallyPaintWallsOrChangeFloorsScreen)
+        .Field("AfterDoneOrderNegotiationsScreen", &MainUIManager::AfterDoneOrderNegotiationsScreen)
+        .Field("AfterDoneOrderFailScreen", &MainUIManager::AfterDoneOrderFailScreen)
+        .Field("DoPhotoScreen", &MainUIManager::DoPhotoScreen)
+        .Field("AfterPhotoScreen", &MainUIManager::AfterPhotoScreen)
+        .Field("WhiteBlinkScreen", &MainUIManager::WhiteBlinkScreen)
         .Field("topMainButtons", &MainUIManager::topMainButtons)
         .Field("topButtons", &MainUIManager::topButtons)
         .Field("helpNeededText", &MainUIManager::helpNeededText)

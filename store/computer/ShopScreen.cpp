@@ -13,6 +13,9 @@
 #include "designer/DesignerJobManager.h"
 #include "designer/DesignerTool.h"
 #include "designer/DesignerWallPaintsLicenseData.h"
+#include "designer/FloorTextureListView.h"
+#include "designer/FurnitureListView.h"
+#include "designer/PaintsListView.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -29,8 +32,6 @@
 #include "store/layout/SectionData.h"
 
 // Seams: views of later parts of the game the screen will fill and refresh.
-// - The designer list views PaintsColorsView, FloorTexturesView, FurnitureView: InitPaintsColors,
-//   InitFloorTextures, InitFurnitureList (start-up steps 8 to 10) -> their Init.
 // - The hotel views HotelRoomsStoreViewView and HotelThemeElementsView, and the reception upgrades
 //   (the HotelReceptionUpgradesView field is here; HotelReceptionUpgradeData is not):
 //   InitHotelRooms, InitHotelThemeProducts, InitHotelReceptionUpgrades.
@@ -54,6 +55,9 @@ const auto registration =
         .Field("SectionsView", &ShopScreen::SectionsView)
         .Field("HotelReceptionUpgradesView", &ShopScreen::HotelReceptionUpgradesView)
         .Field("servicesView", &ShopScreen::servicesView)
+        .Field("PaintsColorsView", &ShopScreen::PaintsColorsView)
+        .Field("FloorTexturesView", &ShopScreen::FloorTexturesView)
+        .Field("FurnitureView", &ShopScreen::FurnitureView)
         .Field("hideOnlyMe", &ShopScreen::hideOnlyMe)
         .Field("MainTabs", &ShopScreen::MainTabs)
         .Field("MainContainers", &ShopScreen::MainContainers)
@@ -457,6 +461,24 @@ void ShopScreen::InitFloorTexturesLicenses(const std::vector<DesignerFloorTextur
 void ShopScreen::InitHairstylesLicesnes(const std::vector<salon::HairstyleLicenseData*>& licenses) {
     if (auto* view = ViewOr(HairstylesLicenseStoreView, "InitHairstylesLicesnes", "HairstylesLicenseStoreView")) {
         view->PopulateWithProducts(AsProducts(licenses));
+    }
+}
+
+void ShopScreen::InitPaintsColors(const std::vector<DesignerColorData*>& colors) {
+    if (auto* view = ViewOr(PaintsColorsView, "InitPaintsColors", "PaintsColorsView")) {
+        view->Init(colors);
+    }
+}
+
+void ShopScreen::InitFloorTextures(const std::vector<DesignerTextureData*>& textures) {
+    if (auto* view = ViewOr(FloorTexturesView, "InitFloorTextures", "FloorTexturesView")) {
+        view->Init(textures);
+    }
+}
+
+void ShopScreen::InitFurnitureList(const std::vector<FurnitureData*>& furniture) {
+    if (auto* view = ViewOr(FurnitureView, "InitFurnitureList", "FurnitureView")) {
+        view->Init(furniture);
     }
 }
 

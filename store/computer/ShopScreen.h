@@ -12,7 +12,12 @@ class ToggleGroup;
 namespace shopfloor {
 
 class BuyableListView;
+class DesignerColorData;
+class DesignerTextureData;
 class DesignerTool;
+class FloorTextureListView;
+class FurnitureListView;
+class PaintsListView;
 class FurnitureData;
 class FurnitureSortEntries;
 class GeneralProduct;
@@ -60,6 +65,10 @@ public:
     engine::Handle<BuyableListView> SectionsView;
     engine::Handle<BuyableListView> HotelReceptionUpgradesView;
     engine::Handle<StoreServicesView> servicesView;
+    // The designing tab's pages.
+    engine::Handle<shopfloor::PaintsListView> PaintsColorsView;
+    engine::Handle<shopfloor::FloorTextureListView> FloorTexturesView;
+    engine::Handle<shopfloor::FurnitureListView> FurnitureView;
 
     // Closing hides only this screen instead of returning to the in-game view.
     bool hideOnlyMe = false;
@@ -115,6 +124,9 @@ public:
     void InitHairstylesLicesnes(const std::vector<salon::HairstyleLicenseData*>& licenses);
     void InitSections(const std::vector<SectionData*>& sections);
     void InitServices(const std::vector<StoreService*>& services);
+    void InitPaintsColors(const std::vector<DesignerColorData*>& colors);
+    void InitFloorTextures(const std::vector<DesignerTextureData*>& textures);
+    void InitFurnitureList(const std::vector<FurnitureData*>& furniture);
 
     // The decorations in the order their grid lists them.
     static std::vector<FurnitureData*> SortedDecorations(const std::vector<FurnitureData*>& decorations);

@@ -1,9 +1,10 @@
 // A designer client's offer at the store's job chair, played from a fixture save as a player
 // would: the player steps up to the chair, waits for the designer client to sit and taps the chair
 // to talk. One script takes the offer, picks the client's wanted option at every choice of the
-// designing stage and accepts the after-design dialog (the house visit is not in the game yet, so
-// the job is dropped and the client leaves); the other turns the offer down. Either way the client
-// walks out, no money changes hands, no design counts as done and the chair stays where it stood.
+// designing stage, accepts the after-design dialog and is taken into the job house, where the game
+// is left; the other turns the offer down and the client walks out. Either way no money changes
+// hands, no design counts as done and the chair stays where it stood: a job in progress is not
+// saved.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,7 +79,7 @@ struct Script {
     bool accepted;
 };
 
-const Script kStage{"designer_stage.jsonl", 30.9, true};
+const Script kStage{"designer_stage.jsonl", 30.6, true};
 const Script kReject{"designer_reject.jsonl", 15.6, false};
 
 // The arrival and the talk both scripts share, then what the player chose.
@@ -94,8 +95,8 @@ std::vector<std::string> Road(const Script& script) {
                              "DesignerJobManager: before-photo ", "DesignerJobManager: walls choice shown, wanted option ",
                              "DesignerJobManager: picked ", "DesignerJobManager: floor choice shown, wanted option ",
                              "DesignerJobManager: picked ", "DesignerClient: after-design dialog, rating AllGood",
-                             "DesignerJobManager: the house visit is not built yet", "HasSittingPlayer: False",
-                             " leave shop 2", "Saving state on exit", "shopfloor: ran "});
+                             "DesignerClient: after-design accepted", "DesignerJobManager: house visit in house ",
+                             "player room changed 0, LivingRoom", "Saving state on exit", "shopfloor: ran "});
     return road;
 }
 
@@ -107,7 +108,7 @@ std::string After(const std::string& log, const std::string& fragment) {
 
 class DesignerScriptTest : public ::testing::TestWithParam<Script> {};
 
-TEST_P(DesignerScriptTest, TheDesignerClientSitsIsTalkedToAndLeavesWithNoMoneyNorDesignCounted) {
+TEST_P(DesignerScriptTest, TheDesignerClientSitsIsTalkedToAndNoMoneyNorDesignIsCounted) {
     const Script& script = GetParam();
     GameFolders folders("designerscript");
     const std::string first = RunScriptTwice(
@@ -115,15 +116,16 @@ TEST_P(DesignerScriptTest, TheDesignerClientSitsIsTalkedToAndLeavesWithNoMoneyNo
         script.seconds);
     ExpectRoadInOrder(first, Road(script));
 
-    // One client sat; after the talk it got up (the chair, still aimed at, has nobody on it) and
-    // was sent out of the store. The game was left before the next one reached the chair.
+    // One client sat. Turned down, it got up (the chair, still aimed at, has nobody on it) and was
+    // sent out of the store before the next one reached the chair; taken, it waits at the chair.
     const std::vector<std::string> sat = LinesWith(first, "SitClient ");
     ASSERT_EQ(sat.size(), 1u);
     const std::string client = sat[0].substr(std::string("SitClient ").size());
-    EXPECT_EQ(LinesWith(After(first, "DesignerClient: offer "), "client " + client + " leave shop 2").size(), 1u);
+    EXPECT_EQ(LinesWith(After(first, "DesignerClient: offer "), "client " + client + " leave shop 2").size(),
+              script.accepted ? 0u : 1u);
     const std::vector<std::string> asked = LinesWith(first, "HasSittingPlayer: ");
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked.back(), "HasSittingPlayer: False");
+    EXPECT_EQ(asked.back(), script.accepted ? "HasSittingPlayer: True" : "HasSittingPlayer: False");
     EXPECT_TRUE(LinesWith(first, "IncreaseDollars: ").empty());
     // Nothing failed on the way (the start's own advertising errors come before the run starts).
     EXPECT_TRUE(LinesWith(After(first, "GameManager: run 2 started"), "ERROR").empty()) << first;

@@ -90,9 +90,10 @@ TEST(TutorialScriptTest, ANewPlayerIsLedThroughEveryStepOfTheLessonInOrder) {
         road.push_back("TutorialManager: step " + std::to_string(i) + " \"" + kSteps[i] + "\" handed in, saved step " +
                        std::to_string(i + 1));
     }
-    road.push_back("Hiding tutorial message");
+    // The designer lesson follows; its first step waits for a paint licence.
+    road.push_back("Setting objective : BuyPaintsLicense");
     ExpectRoadInOrder(first, road);
-    EXPECT_EQ(LinesWith(first, "Setting objective : ").size(), kSteps.size());
+    EXPECT_EQ(LinesWith(first, "Setting objective : ").size(), kSteps.size() + 1);
     EXPECT_EQ(LinesWith(first, " cannot be done as authored").size(), 0u);
     // The lesson's end starts the first quest.
     EXPECT_EQ(LinesWith(first, "ACTIVE QUEST: ").size(), 1u);
@@ -112,11 +113,12 @@ TEST(TutorialScriptTest, ANewPlayerIsLedThroughEveryStepOfTheLessonInOrder) {
     EXPECT_FALSE(saved.quests.ActiveQuestId.empty());
     EXPECT_FLOAT_EQ(saved.quests.QuestProgress, 0.0f);
 
-    // A second start finds the lesson over: no step is shown, the customer is not waiting, and the
-    // quest comes back.
+    // A second start finds the store lesson over: only the designer lesson's first step is shown,
+    // the customer is not waiting, and the quest comes back.
     const std::string again = RunGameScript(folders.Root() / "run-1", NoScript(folders), 3.0);
     EXPECT_NE(again.find("shopfloor: ran "), std::string::npos) << again;
-    EXPECT_TRUE(LinesWith(again, "Setting objective : ").empty()) << again;
+    EXPECT_EQ(LinesWith(again, "Setting objective : ").size(), 1u) << again;
+    EXPECT_EQ(LinesWith(again, "Setting objective : BuyPaintsLicense").size(), 1u) << again;
     EXPECT_EQ(LinesWith(again, "ACTIVE QUEST: " + saved.quests.ActiveQuestId).size(), 1u) << again;
     EXPECT_EQ(ReadSaves(folders.Root() / "run-1").tutorialStep, static_cast<int>(kSteps.size()));
 }

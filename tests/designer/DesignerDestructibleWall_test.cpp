@@ -84,7 +84,12 @@ public:
 };
 
 TEST_F(DesignerDestructibleWallTest, TheHousesAuthorAWallWithRubbleAndTwoCracks) {
-    for (const char* path : {"designer/houses/House0.json", "designer/houses/House1.json"}) {
+    // Every room a first order can be in (a living room or a bedroom) has a wall to break.
+    const struct {
+        const char* path;
+        int walls;
+    } houses[] = {{"designer/houses/House0.json", 2}, {"designer/houses/House1.json", 1}};
+    for (const auto& [path, expectedWalls] : houses) {
         SCOPED_TRACE(path);
         engine::GameObject* root = engine::Instantiate(engine::Resources::LoadTemplate(path));
         ASSERT_NE(root, nullptr);
@@ -108,7 +113,7 @@ TEST_F(DesignerDestructibleWallTest, TheHousesAuthorAWallWithRubbleAndTwoCracks)
             }
             EXPECT_GE(w->cracks.size(), 2u);
         }
-        EXPECT_EQ(walls, 1);
+        EXPECT_EQ(walls, expectedWalls);
         engine::Destroy(root);
         Frames(1);
     }
@@ -307,14 +312,14 @@ TEST_F(DesignerDestructibleWallTest, TheRoomForwardsToItsWallAndARoomWithoutOneI
     room->InactiveDestructibleWall();
     EXPECT_FALSE(wall->gameObject()->activeSelf());
 
-    DesignerJobRoom* bedroom = house->GetRoom(1, DesignerJobRoomType::Bedroom);
-    ASSERT_NE(bedroom, nullptr);
-    EXPECT_FALSE(bedroom->HasWallToDestruct());
-    EXPECT_FALSE(bedroom->IsWallDestroyed());
-    bedroom->ActiveDestructibleWall(paint);
-    bedroom->SetDestructibleWallInteractable(true);
-    bedroom->SetDestructibleWallHighlight(true);
-    bedroom->InactiveDestructibleWall();
+    DesignerJobRoom* kitchen = house->GetRoom(2, DesignerJobRoomType::Kitchen);
+    ASSERT_NE(kitchen, nullptr);
+    EXPECT_FALSE(kitchen->HasWallToDestruct());
+    EXPECT_FALSE(kitchen->IsWallDestroyed());
+    kitchen->ActiveDestructibleWall(paint);
+    kitchen->SetDestructibleWallInteractable(true);
+    kitchen->SetDestructibleWallHighlight(true);
+    kitchen->InactiveDestructibleWall();
 }
 
 } // namespace

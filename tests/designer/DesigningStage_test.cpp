@@ -529,17 +529,5 @@ TEST_F(DesigningStageTest, PiecesWithoutCamerasAndOrdersWithoutSwapsKeepTheView)
 }
 
 // The house visit comes later: the accepted job ends without a lock and the client goes.
-TEST_F(DesigningStageTest, TheDroppedHouseVisitEndsTheJobAsARejectDoes) {
-    clock->SetPause(true);
-    manager->currentDesigningOrder = order;
-    engine::LogCapture log;
-    manager->StartCoroutine(manager->MovePlayerToDesigningOrderSequence(order));
-    world->StepFrames(2, kFrame);
-    EXPECT_EQ(log.Count("DesignerJobManager: the house visit is not built yet; the order of house 0 is dropped"), 1);
-    EXPECT_FALSE(manager->designerClient);
-    EXPECT_EQ(manager->currentDesigningOrder, nullptr);
-    EXPECT_FALSE(clock->pause);
-}
-
 } // namespace
 } // namespace shopfloor::testing

@@ -11,8 +11,9 @@
 namespace shopfloor::testing {
 namespace {
 
-// House0's inner door stands in the living room's doorway at (1.5, 0, 0.8); the player faces it.
-const glm::vec3 kFeet{1.5f, 0.0f, -0.6f};
+// House0's inner door stands in the doorway from the living room to the bedroom at (2.5, 0, 1.4);
+// the player faces it from the living room's entrance strip.
+const glm::vec3 kFeet{1.2f, 0.0f, 1.4f};
 
 class DoorTest : public HouseInteractionTest {
 public:

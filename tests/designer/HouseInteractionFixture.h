@@ -30,6 +30,8 @@ public:
         Frames(1);
         engine::GameObject* root = engine::Instantiate(engine::Resources::LoadTemplate("designer/houses/House0.json"));
         ASSERT_NE(root, nullptr);
+        // The template stands the house away from the store; the tests aim in the house's own frame.
+        root->transform()->SetPosition(glm::vec3(0.0f));
         house = root->GetComponent<DesignerJobHouse>();
         ASSERT_NE(house, nullptr);
         Frames(2);

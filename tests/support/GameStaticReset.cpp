@@ -47,6 +47,9 @@
 #include "store/furniture/Furniture.h"
 #include "store/products/PickupProductsFromShelfAddon.h"
 #include "store/products/ShopProduct.h"
+#include "designer/DesignFurnitureEntryUI.h"
+#include "designer/FloorTextureEntryUI.h"
+#include "designer/PaintEntryUI.h"
 #include "tutorial/QuestsManager.h"
 #include "tutorial/TutorialManager.h"
 
@@ -102,6 +105,12 @@ void ResetGameStatics() {
     DesignerJobRoomWall::PlayerChangedColor.Clear();
     DesignerJobRoomFloor::PlayerChangedTexture.Clear();
     DestroyWallsDesignerTool::OnHit.Clear();
+    PaintEntryUI::OnClickEvent.Clear();
+    PaintEntryUI::entries.clear();
+    FloorTextureEntryUI::OnClickEvent.Clear();
+    FloorTextureEntryUI::entries.clear();
+    DesignFurnitureEntryUI::OnClickEvent.Clear();
+    DesignFurnitureEntryUI::entries.clear();
 
     CatalogueLinks::Clear();
     Interactable::ResetLongClickTime();
