@@ -9,7 +9,6 @@
 #include "designer/DesignerJobManager.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
-#include "engine/localization/Localization.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -45,15 +44,8 @@ void DesignFurnitureEntryUI::Init(shopfloor::FurnitureData* data) {
         engine::Log::Warning("DesignFurnitureEntryUI '" + gameObject()->name + "': no furniture to show");
     }
     UpdateData();
-    if (!initialised_) {
-        initialised_ = true;
+    if (StartListening()) {
         entries.emplace_back(this);
-        if (engine::ui::Button* button = Button.Get()) {
-            clickToken_ = button->onClick.Add(this, &DesignFurnitureEntryUI::OnClick);
-        }
-        localization_ = &engine::Localization::Current();
-        localizationLife_ = localization_->LifeToken();
-        localeToken_ = localization_->OnSelectedLocaleChanged.Add([this](const engine::Locale&) { UpdateData(); });
     }
     UpdateButtonActive();
 }
@@ -86,17 +78,7 @@ void DesignFurnitureEntryUI::UpdateButtonActive() {
 void DesignFurnitureEntryUI::OnClick() { OnClickEvent.Raise(FurnitureData); }
 
 void DesignFurnitureEntryUI::Leave() {
-    if (initialised_) {
-        if (engine::ui::Button* button = Button.Get(); button && clickToken_ != 0) {
-            button->onClick.Remove(clickToken_);
-        }
-        if (localization_ && !localizationLife_.expired()) {
-            localization_->OnSelectedLocaleChanged.Remove(localeToken_);
-        }
-        localization_ = nullptr;
-        clickToken_ = 0;
-        initialised_ = false;
-    }
+    StopListening();
     std::erase_if(entries, [this](const engine::Handle<DesignFurnitureEntryUI>& e) { return !e || e.Get() == this; });
 }
 

@@ -398,6 +398,8 @@ private:
     // Why the synchronous start of the visit failed, for the entry to end the job.
     std::string visitEntryFailure_;
     bool VisitAlive(int serial) const { return whileDesigningHouse && serial == visitSerial_; }
+    // The offer of automatic work for the walls (roller) or the floors (trowel) half.
+    void ShowAutomaticWorkOffer(bool isWalls);
     // The part of AbortDesignerJob that ends a visit: subscriptions, HUD, tool, placed pieces,
     // premium refund, the player back in the store, the clock.
     void EndVisitForAbort();

@@ -127,6 +127,15 @@ std::string TypeName(const DesignerTool& tool) {
     return name;
 }
 
+// The whole half at once, as a paid offer or a watched video gives it.
+void DoAutomaticWork(DesignerJobManager& manager, bool isWalls) {
+    if (isWalls) {
+        manager.AutomaticallyPaintAllWallsInTargetRoom();
+    } else {
+        manager.AutomaticallyChangeAllFloorsInTargetRoom();
+    }
+}
+
 std::string Progress(int done, int total) { return std::to_string(done) + "/" + std::to_string(total); }
 
 std::string TaskText(DesignerJobRoomType roomType, const std::string& key, const std::vector<std::string>& args) {
@@ -359,20 +368,12 @@ void DesignerJobManager::OnPlayerChangedTool() {
             room->SetAllFurnitureIgnoreRaycast(false);
         }
         SetInteractableFurnitureInTargetRoom(true);
-    } else if (dynamic_cast<PaintRollerDesignerTool*>(tool)) {
+    } else if (dynamic_cast<PaintRollerDesignerTool*>(tool) || dynamic_cast<ChangeFloorsDesignerTool*>(tool)) {
+        // The roller works on the walls, the trowel on the floors.
+        const bool walls = dynamic_cast<PaintRollerDesignerTool*>(tool) != nullptr;
         if (room) {
-            room->SetWallsInteractable(true);
-            room->SetFloorsInteractable(false);
-            room->SetDestructibleWallInteractable(false);
-        }
-        SetInteractableFurnitureInTargetRoom(false);
-        if (room) {
-            room->SetAllFurnitureIgnoreRaycast(true);
-        }
-    } else if (dynamic_cast<ChangeFloorsDesignerTool*>(tool)) {
-        if (room) {
-            room->SetWallsInteractable(false);
-            room->SetFloorsInteractable(true);
+            room->SetWallsInteractable(walls);
+            room->SetFloorsInteractable(!walls);
             room->SetDestructibleWallInteractable(false);
         }
         SetInteractableFurnitureInTargetRoom(false);
@@ -823,84 +824,46 @@ void DesignerJobManager::TryHideAutomaticallyPaintWallsOrChangeFloors() {
     }
 }
 
-void DesignerJobManager::ShowAutomaticallyPaintWalls() {
-    AutomaticallyPaintWallsOrChangeFloorsScreen* screen = ScreenOf(&MainUIManager::AutomaticallyPaintWallsOrChangeFloorsScreen);
-    if (!screen) {
-        return;
-    }
-    if (GetCurrentPaintWallsTask().Done) {
-        // Nothing to offer for the roller; an offer for floors left from the trowel goes too.
-        HideIfVisible(screen);
-        return;
-    }
-    const engine::Handle<DesignerJobManager> self(this);
-    const engine::Handle<AutomaticallyPaintWallsOrChangeFloorsScreen> screenHandle(screen);
-    const int serial = visitSerial_;
-    const int price = automaticallyPaintWallsPremiumPrice;
-    AutomaticallyPaintWallsOrChangeFloorsScreen::Context context;
-    context.IsWalls = true;
-    context.Text = LocalizationManager::GetLocalizedString("UI_PAINT_ALL_WALLS_AUTOMATICALLY");
-    context.PremiumPrice = price;
-    context.OnPremiumClick = [self, screenHandle, serial, price] {
-        DesignerJobManager* manager = self.Get();
-        if (!manager || !manager->VisitAlive(serial)) {
-            return;
-        }
-        manager->TryPayPremium(price, [self, screenHandle, price] {
-            if (DesignerJobManager* m = self.Get()) {
-                m->visitPremiumSpent_ += price;
-                m->AutomaticallyPaintAllWallsInTargetRoom();
-            }
-            if (screenHandle) {
-                screenHandle->Hide();
-            }
-        });
-    };
-    context.OnAdClick = [self, serial] {
-        if (DesignerJobManager* manager = self.Get(); manager && manager->VisitAlive(serial)) {
-            manager->TryWatchAd(true);
-        }
-    };
-    screen->SetContext(context);
-    screen->Show();
-}
+void DesignerJobManager::ShowAutomaticallyPaintWalls() { ShowAutomaticWorkOffer(true); }
 
-void DesignerJobManager::ShowAutomaticallyChangeFloors() {
+void DesignerJobManager::ShowAutomaticallyChangeFloors() { ShowAutomaticWorkOffer(false); }
+
+void DesignerJobManager::ShowAutomaticWorkOffer(bool isWalls) {
     AutomaticallyPaintWallsOrChangeFloorsScreen* screen = ScreenOf(&MainUIManager::AutomaticallyPaintWallsOrChangeFloorsScreen);
     if (!screen) {
         return;
     }
-    if (GetCurrentChangeFloorsTask().Done) {
-        // Nothing to offer for the trowel; an offer for walls left from the roller goes too.
+    if ((isWalls ? GetCurrentPaintWallsTask() : GetCurrentChangeFloorsTask()).Done) {
+        // Nothing to offer for the tool in hand; an offer left from the other tool goes too.
         HideIfVisible(screen);
         return;
     }
     const engine::Handle<DesignerJobManager> self(this);
     const engine::Handle<AutomaticallyPaintWallsOrChangeFloorsScreen> screenHandle(screen);
     const int serial = visitSerial_;
-    const int price = automaticallyChangeFloorsPremiumPrice;
+    const int price = isWalls ? automaticallyPaintWallsPremiumPrice : automaticallyChangeFloorsPremiumPrice;
     AutomaticallyPaintWallsOrChangeFloorsScreen::Context context;
-    context.IsWalls = false;
-    context.Text = LocalizationManager::GetLocalizedString("UI_CHANGE_ALL_FLOORS_AUTOMATICALLY");
+    context.IsWalls = isWalls;
+    context.Text = LocalizationManager::GetLocalizedString(isWalls ? "UI_PAINT_ALL_WALLS_AUTOMATICALLY" : "UI_CHANGE_ALL_FLOORS_AUTOMATICALLY");
     context.PremiumPrice = price;
-    context.OnPremiumClick = [self, screenHandle, serial, price] {
+    context.OnPremiumClick = [self, screenHandle, serial, price, isWalls] {
         DesignerJobManager* manager = self.Get();
         if (!manager || !manager->VisitAlive(serial)) {
             return;
         }
-        manager->TryPayPremium(price, [self, screenHandle, price] {
+        manager->TryPayPremium(price, [self, screenHandle, price, isWalls] {
             if (DesignerJobManager* m = self.Get()) {
                 m->visitPremiumSpent_ += price;
-                m->AutomaticallyChangeAllFloorsInTargetRoom();
+                DoAutomaticWork(*m, isWalls);
             }
             if (screenHandle) {
                 screenHandle->Hide();
             }
         });
     };
-    context.OnAdClick = [self, serial] {
+    context.OnAdClick = [self, serial, isWalls] {
         if (DesignerJobManager* manager = self.Get(); manager && manager->VisitAlive(serial)) {
-            manager->TryWatchAd(false);
+            manager->TryWatchAd(isWalls);
         }
     };
     screen->SetContext(context);
@@ -939,11 +902,7 @@ void DesignerJobManager::WatchAdSuccess(bool isWalls) {
         return;
     }
     pendingAdVisit_ = 0;
-    if (isWalls) {
-        AutomaticallyPaintAllWallsInTargetRoom();
-    } else {
-        AutomaticallyChangeAllFloorsInTargetRoom();
-    }
+    DoAutomaticWork(*this, isWalls);
     HideIfVisible(ScreenOf(&MainUIManager::AutomaticallyPaintWallsOrChangeFloorsScreen));
 }
 

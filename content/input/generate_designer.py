@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes content/input/designer_stage.jsonl and content/input/designer_reject.jsonl: a designer
-client's offer at the store's job chair, taken and designed, or turned down.
+"""Writes content/input/designer_stage.jsonl, designer_job.jsonl and designer_reject.jsonl: a
+designer client's offer at the store's job chair, taken and designed, taken and done, or turned
+down.
 
     python3 content/input/generate_designer.py <shopfloor executable> [stage output] [reject output]
+        [job output]
 
 Both are played from tests/app/fixtures/designer_job/save: the store open, past the lessons, no
 design done yet (so the clients who come are designer clients, each sent to a free job chair), the
@@ -15,6 +17,7 @@ before-photo), and at every choice (the walls, the floor, then each furniture sw
 client wants is picked, as the stage's log line names it; the after-design dialog is accepted, the
 player is taken into the job house and the game is left there (a job in progress is not saved;
 the client still sits at the chair).
+designer_job: the same start, then the whole job in the house (see visit()) and the payment.
 designer_reject: the offer is turned down and the client leaves: the chair, still aimed at, then
 shows nobody on it, the client sets off for the exit and the game is left (which saves) before the
 next designer client reaches the chair.
@@ -26,6 +29,7 @@ a widget that never exists, "@<time>", so the game's warning puts the script's t
 log), reads the time and the line it waits for, and places the next press a little after it.
 The tool is deterministic: the same executable and content write the same scripts.
 """
+import math
 import os
 import re
 import shutil
@@ -197,6 +201,132 @@ def finish(kept, at, path, name, story, workdir):
     print("%s: played %.1f s" % (os.path.basename(path), seconds), flush=True)
 
 
+JOB_STORY = """the
+# offer is accepted, the wanted option picked at each choice of the designing stage, and the
+# after-design dialog accepted; in the job house the player opens the inner door, walks into the
+# bedroom, removes the three old pieces with the hand, buys each new piece on the computer and
+# places it from its box, breaks the inner wall with the hammer, paints the four walls with the
+# roller and changes the floor with the trowel (the paint and floor the order chose), leaves
+# through the all-done dialog, takes the photo, accepts the payment and takes the client's cash:
+# the store earns the reward less the job's costs and counts one design done."""
+
+# Degrees of turn per pixel of a look drag.
+LOOK = 0.3611111
+# The bedroom of house 0 (the house stands 100 m along x), where the player works from its middle.
+ROOM_MIDDLE = (105.0, -0.07)
+EYE = 1.65
+HOLD = {"hand": 1.8, "hammer": 3.4, "roller": 1.5, "trowel": 1.1}
+
+
+class Look:
+    """The player's turn and tilt (tilt positive looking down) and place, as the script leaves
+    them; each look drag first crosses the look area's threshold so all of it counts."""
+
+    def __init__(self, yaw, pitch, x, z):
+        self.yaw, self.pitch, self.x, self.z = yaw, pitch, x, z
+
+    def turn(self, t, yaw, pitch):
+        dyaw = ((yaw - self.yaw + 180.0) % 360.0) - 180.0
+        dx, dy = round(dyaw / LOOK, 2), round((self.pitch - pitch) / LOOK, 2)
+        self.yaw, self.pitch = (self.yaw + dyaw) % 360.0, pitch
+        end = [round(1500 + dx, 2), round(600 + dy, 2)]
+        return [{"t": t3(t), "type": "finger", "id": 1, "action": "down", "pos": [1500, 600]},
+                {"t": t3(t + 0.05), "type": "finger", "id": 1, "action": "move", "pos": [1510, 610]},
+                {"t": t3(t + 0.1), "type": "finger", "id": 1, "action": "move", "pos": end},
+                {"t": t3(t + 0.2), "type": "finger", "id": 1, "action": "up", "pos": end}]
+
+    def aim(self, t, x, y, z):
+        dx, dz = x - self.x, z - self.z
+        return self.turn(t, math.degrees(math.atan2(dx, dz)), math.degrees(math.atan2(EYE - y, math.hypot(dx, dz))))
+
+
+def hold(t, seconds):
+    return [{"t": t3(t), "type": "pointer", "action": "down", "pos": [960, 540]},
+            {"t": t3(t + seconds), "type": "pointer", "action": "up", "pos": [960, 540]}]
+
+
+def take_tool(t, current, wanted):
+    """The job screen's tool menu: the current tool's button opens it, the others follow in the
+    player's tool order (hand 0, roller 1, trowel 2, hammer 3) without the current one."""
+    others = [i for i in range(4) if i != current]
+    return press(t, "DesigningJobCurrentToolButton") + press(t + 0.6, "DesigningJobToolButton%d" % others.index(wanted))
+
+
+def visit(t):
+    """The whole visit from the house's spawn point (facing +z, still tilted as at the job chair),
+    then the leaving and the payment back in the store; returns the events and the time after."""
+    look = Look(0.0, 27.0833, 100.0, 1.4)
+    ev = [comment(t, "In the house: turn to the inner door, open it, walk into the bedroom's middle.")]
+    ev += look.turn(t, 90, 5) + tap(t + 1.0, 960, 540)
+    ev += key(t + 2.0, "w", 1.667) + key(t + 4.0, "d", 0.467)
+    look.x, look.z = ROOM_MIDDLE
+    t += 5.0
+    ev += [comment(t, "With the hand, hold on each old piece the order swaps out: the plant, the picture, the carpet.")]
+    for x, y, z in ((104.0, 0.4, -1.2), (106.0, 0.4, -1.2), (103.8, 0.015, 0.7)):
+        ev += look.aim(t, x, y, z) + hold(t + 1.0, HOLD["hand"])
+        t += 3.2
+    # Each new piece: the computer from the job screen, its type's tab, its entry, the purchase
+    # dialog; the box is delivered at the bedroom's door; picked up, opened and placed.
+    pieces = ((21, "Carpet", 270, 60, 0.0, "the rug on the floor to the west"),
+              (47, "Picture", 180, 0, 0.9, "the painting on the south wall, a step closer"),
+              (49, "Plant", 135, 30, 0.0, "the ficus to the south-east"))
+    for product, tab, yaw, pitch, closer, where in pieces:
+        ev += [comment(t, "Buy %s and place it." % where)]
+        ev += press(t, "DesigningJobExtraButton") + press(t + 1.0, "FurnitureTypeTab_FURNITURE_TYPE_" + tab)
+        ev += press(t + 1.5, "DesignFurnitureEntryButton_%d" % product) + press(t + 2.5, "DialogAcceptButton")
+        t += 4.0
+        ev += look.aim(t, 103.6, 0.3, 1.4) + tap(t + 1.0, 960, 540)
+        ev += look.turn(t + 2.0, yaw, pitch) + press(t + 3.0, "ActionButton1")
+        t += 4.0
+        if closer:
+            ev += key(t, "w", closer / 3.0)
+            t += 1.0
+        ev += press(t, "ActionButton2")
+        t += 1.0
+        if closer:
+            ev += key(t, "s", closer / 3.0)
+            t += 1.0
+    ev += [comment(t, "The hammer: three hits on the inner wall break it; its rubble is gone 3 s later.")]
+    ev += take_tool(t, 0, 3) + look.aim(t + 1.6, 106.6, 1.3, -0.3) + hold(t + 2.6, HOLD["hammer"])
+    t += 9.9
+    ev += [comment(t, "The roller: the order's paint from the computer, then a hold on each of the four walls.")]
+    ev += take_tool(t, 3, 1) + press(t + 1.6, "DesigningJobExtraButton") + press(t + 2.6, "PaintEntryButton_1005")
+    t += 4.6
+    for yaw, pitch in ((0, 0), (180, -20), (270, 0), (90, 0)):
+        ev += look.turn(t, yaw, pitch) + hold(t + 1.0, HOLD["roller"])
+        t += 2.9
+    ev += [comment(t, "The trowel: the order's floor from the computer, then a hold on the floor.")]
+    ev += take_tool(t, 1, 2) + press(t + 1.6, "DesigningJobExtraButton") + press(t + 2.6, "FloorTextureEntryButton_2002")
+    t += 4.6
+    ev += look.turn(t, 90, 60) + hold(t + 1.0, HOLD["trowel"])
+    t += 2.5
+    ev += [comment(t, "Every task is done: leave from the dialog, take the photo, look at the pictures.")]
+    ev += press(t, "DialogAcceptButton") + press(t + 3.0, "DoPhotoButton") + press(t + 9.0, "AfterPhotoDoneButton")
+    t += 12.0
+    ev += [comment(t, "Back in the store before the client: accept the payment, then take the cash it holds out.")]
+    ev += press(t, "NegotiationsAcceptButton")
+    look.yaw, look.x, look.z = 0.0, 0.0, -4.0
+    ev += look.turn(t + 1.5, -10, 15) + tap(t + 2.3, 960, 540)
+    return ev, t3(t + 2.3)
+
+
+def finish_job(kept, at, workdir):
+    kept += [comment(at, "The client walks out: leave the game.")]
+    kept += [{"t": at, "type": "focus", "value": False}]
+    seconds = t3(at + 1.0)
+    log = [line for _, line in play(kept, seconds, workdir)]
+    for line in log:
+        if ("DesignerClient: " in line or "DesignerJobManager: " in line or "OnDesignFurnitureRemoved" in line or
+                "IncreaseDollars" in line or "donePercent" in line or " leave shop" in line or
+                "Saving state on exit" in line):
+            print(line)
+    if not any("IncreaseDollars: " in line for line in log):
+        sys.exit("the job's payment was not taken")
+    first_day.HEADER = HEADER % ("taken, done and paid", "%g" % seconds, os.path.basename(JOB_OUT), JOB_STORY)
+    first_day.write(kept, JOB_OUT)
+    print("%s: played %.1f s" % (os.path.basename(JOB_OUT), seconds), flush=True)
+
+
 def main():
     workdir = tempfile.mkdtemp(prefix="designer-")
     try:
@@ -213,7 +343,16 @@ def main():
         done, _ = press_answered(kept, "AcceptOrderAcceptButton", after, "DesignerClient: after-design accepted", workdir)
         inside, line = find(kept, "player room changed ", done, workdir, 5.0)
         print("%.1f: %s" % (inside, line), flush=True)
+        job = list(kept)
         finish(kept, t3(inside + STEP + LEAVE_AFTER), STAGE_OUT, "taken and designed", STAGE_STORY, workdir)
+
+        started, line = find(job, "DesignerJobManager: house visit in house ", done, workdir, 5.0)
+        print("%.1f: %s" % (started, line), flush=True)
+        events, paid = visit(t3(started + 1.5))
+        job += events
+        gone, line = find(job, " leave shop 2", paid, workdir, 10.0)
+        print("%.1f: %s" % (gone, line), flush=True)
+        finish_job(job, t3(gone + STEP + LEAVE_AFTER), workdir)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
@@ -224,4 +363,5 @@ if __name__ == "__main__":
     EXE = os.path.abspath(sys.argv[1])
     STAGE_OUT = sys.argv[2] if len(sys.argv) > 2 else os.path.join(HERE, "designer_stage.jsonl")
     REJECT_OUT = sys.argv[3] if len(sys.argv) > 3 else os.path.join(HERE, "designer_reject.jsonl")
+    JOB_OUT = sys.argv[4] if len(sys.argv) > 4 else os.path.join(HERE, "designer_job.jsonl")
     main()

@@ -252,7 +252,9 @@ void Furniture::OnTriggerStay(engine::Collider& other) {
         return;
     }
     const engine::GameObject* go = other.gameObject();
-    if (go->layer == FloorLayer || go->layer == SpecialSpaceLayer ||
+    // A surface the piece may be placed on is no obstacle: a painting touches the wall it hangs on.
+    const bool ownSurface = go->layer >= 0 && go->layer < 32 && (AllowedPlacing & (1u << go->layer)) != 0;
+    if (go->layer == FloorLayer || go->layer == SpecialSpaceLayer || ownSurface ||
         go->name.find(IgnoredOverlapName) != std::string::npos) {
         return;
     }

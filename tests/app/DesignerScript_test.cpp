@@ -156,6 +156,33 @@ TEST_P(DesignerScriptTest, TheDesignerClientSitsIsTalkedToAndNoMoneyNorDesignIsC
     EXPECT_FLOAT_EQ(saved.furniture[0].FurniturePosition.z, kChairPosition.z);
 }
 
+// The whole job: the stage, the visit in the house with every task done by the player's tools,
+// the photos, the payment accepted and the cash taken. The store earns the reward less the job's
+// booked costs once, and counts one design done; the bought pieces stood only in the house.
+TEST(DesignerJobScriptTest, TheWholeJobIsDoneInTheHouseAndPaidOnceInTheStore) {
+    GameFolders folders("designerjobscript");
+    const std::string first = RunScriptTwice(
+        folders.Root(), [](const fs::path& dir) { CopyFixtureTo("designer_job", dir); }, ScriptPath("designer_job.jsonl"),
+        123.2);
+    ExpectRoadInOrder(first, {"DesignerClient: offer accepted", "DesignerClient: after-design accepted",
+                              "DesignerJobManager: house visit in house 0, room Bedroom 1",
+                              "player room changed 1, Bedroom", "OnDesignFurnitureRemoved OldPlant",
+                              "OnDesignFurnitureRemoved OldPicture", "OnDesignFurnitureRemoved OldCarpet",
+                              "End designing order", "DoneWalls: 4", "TotalWalls: 4", "DoneFloors: 1",
+                              "RemovedFurniture: 3", "PlacedFurniture: 3", "TotalToPlaceFurniture: 3",
+                              "WallToDestroyDone: True", "donePercent: 100", "IncreaseDollars: 4585",
+                              " leave shop 2", "Saving state on exit"});
+    EXPECT_EQ(LinesWith(first, "IncreaseDollars: ").size(), 1u);
+    EXPECT_TRUE(LinesWith(After(first, "GameManager: run 2 started"), "ERROR").empty()) << first;
+
+    const Saved saved = ReadSaves(folders.Root() / "run-1");
+    EXPECT_FLOAT_EQ(saved.dollars, kStartDollars + 4585.0f);
+    EXPECT_EQ(saved.doneDesigns, 1);
+    // Only the job chair stands in the store: the pieces bought for the house are never saved.
+    ASSERT_EQ(saved.furniture.size(), 1u);
+    EXPECT_EQ(saved.furniture[0].FurnitureTypeId, kJobChairId);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, DesignerScriptTest, ::testing::Values(kStage, kReject),
                          [](const ::testing::TestParamInfo<Script>& info) {
                              return std::string(info.param.accepted ? "Accepted" : "Rejected");

@@ -51,10 +51,11 @@ struct ScriptRun {
 };
 
 // Every script under content/input/ is listed here, with how long it plays.
-const std::array<ScriptRun, 9> kScripts{
+const std::array<ScriptRun, 10> kScripts{
     {{"first_steps.jsonl", 16.0}, {"example_walk.jsonl", 5.0}, {"store_opening.jsonl", 26.0},
      {"first_day.jsonl", 900.0}, {"computer_day.jsonl", 40.0}, {"worker_days.jsonl", 1773.5},
-     {"tutorial.jsonl", 99.05}, {"designer_stage.jsonl", 30.9}, {"designer_reject.jsonl", 15.6}}};
+     {"tutorial.jsonl", 99.05}, {"designer_stage.jsonl", 30.6}, {"designer_reject.jsonl", 15.6},
+     {"designer_job.jsonl", 123.2}}};
 
 std::string ScriptPath(const char* name) { return std::string(SHOPFLOOR_CONTENT_DIR) + "/input/" + name; }
 

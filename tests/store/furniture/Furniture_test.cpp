@@ -13,7 +13,7 @@ namespace shopfloor::testing {
 namespace {
 
 // What overlaps the piece while it is being placed.
-enum class Overlap { None, Crate, Rug, RoomVolume, ZoneLayerBox };
+enum class Overlap { None, Crate, Rug, RoomVolume, ZoneLayerBox, WallLayerBox };
 
 struct PlacementCase {
     const char* name;
@@ -81,6 +81,10 @@ const PlacementCase kPlacementCases[] = {
     {"overlapping a room volume", kInside, kCube, kFloor, kAnywhere, Overlap::RoomVolume, true},
     {"overlapping a box on the zone layer", kInside, kCube, kFloor, kAnywhere, Overlap::ZoneLayerBox, true},
     {"overlapping a crate inside the zone", kInZone, kCube, kFloor, kReception, Overlap::Crate, false},
+    // A surface the piece may stand on is no obstacle (a painting touches its wall); another one is.
+    {"wall piece touching a wall-layer box", {0.0f, 1.0f, -4.75f}, {1.0f, 0.5f, 0.2f}, kWall, kAnywhere,
+     Overlap::WallLayerBox, true},
+    {"floor piece touching a wall-layer box", kInside, kCube, kFloor, kAnywhere, Overlap::WallLayerBox, false},
 };
 
 class FurniturePlacementTest : public FurnitureWorldTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -104,6 +108,7 @@ TEST_P(FurniturePlacementTest, TheSpotIsValidOnlyOnItsSurfaceInItsZoneAndFree) {
         case Overlap::Rug: Solid("Rug", at, {0.4f, 0.4f, 0.4f}, Furniture::FloorLayer); break;
         case Overlap::RoomVolume: Solid("HotelRoom_3", at, {0.4f, 0.4f, 0.4f}, 0); break;
         case Overlap::ZoneLayerBox: Solid("Marker", at, {0.4f, 0.4f, 0.4f}, Furniture::SpecialSpaceLayer); break;
+        case Overlap::WallLayerBox: Solid("Panel", at, {0.4f, 0.4f, 0.4f}, Furniture::WallLayer); break;
         }
     });
     Frames(1);
