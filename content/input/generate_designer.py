@@ -185,20 +185,37 @@ def walked_out(kept, answered, workdir):
     return t3(gone + STEP + LEAVE_AFTER)
 
 
-def finish(kept, at, path, name, story, workdir):
+# The lines a finished script's run prints, to be read as a player reads the screen.
+SHOWN = ("DesignerClient: ", "DesignerJobManager: ", "SitClient ", "HasSittingPlayer", "OnDesignFurnitureRemoved",
+         "IncreaseDollars", "donePercent", " leave shop", "Saving state on exit")
+
+
+def finish(kept, at, path, name, story, workdir, check=None):
+    """Leaves the game at `at`, plays the whole script once more, runs `check` on its log (it
+    returns why the script is wrong, or None) and writes the script."""
     kept += [comment(at, "The client walks out: leave the game.")]
     kept += [{"t": at, "type": "focus", "value": False}]
     seconds = t3(at + 1.0)
     log = [line for _, line in play(kept, seconds, workdir)]
     for line in log:
-        if ("DesignerClient: " in line or "DesignerJobManager: " in line or "SitClient " in line or
-                "HasSittingPlayer" in line or " leave shop" in line or "Saving state on exit" in line):
+        if any(fragment in line for fragment in SHOWN):
             print(line)
-    if sum("SitClient " in line for line in log) != 1:
-        sys.exit("another client sat down before the game was left at %.1f s" % at)
+    wrong = (check or one_client_sat)(log, at)
+    if wrong:
+        sys.exit(wrong)
     first_day.HEADER = HEADER % (name, "%g" % seconds, os.path.basename(path), story)
     first_day.write(kept, path)
     print("%s: played %.1f s" % (os.path.basename(path), seconds), flush=True)
+
+
+def one_client_sat(log, at):
+    if sum("SitClient " in line for line in log) != 1:
+        return "another client sat down before the game was left at %.1f s" % at
+    return None
+
+
+def was_paid(log, at):
+    return None if any("IncreaseDollars: " in line for line in log) else "the job's payment was not taken"
 
 
 JOB_STORY = """the
@@ -310,23 +327,6 @@ def visit(t):
     return ev, t3(t + 2.3)
 
 
-def finish_job(kept, at, workdir):
-    kept += [comment(at, "The client walks out: leave the game.")]
-    kept += [{"t": at, "type": "focus", "value": False}]
-    seconds = t3(at + 1.0)
-    log = [line for _, line in play(kept, seconds, workdir)]
-    for line in log:
-        if ("DesignerClient: " in line or "DesignerJobManager: " in line or "OnDesignFurnitureRemoved" in line or
-                "IncreaseDollars" in line or "donePercent" in line or " leave shop" in line or
-                "Saving state on exit" in line):
-            print(line)
-    if not any("IncreaseDollars: " in line for line in log):
-        sys.exit("the job's payment was not taken")
-    first_day.HEADER = HEADER % ("taken, done and paid", "%g" % seconds, os.path.basename(JOB_OUT), JOB_STORY)
-    first_day.write(kept, JOB_OUT)
-    print("%s: played %.1f s" % (os.path.basename(JOB_OUT), seconds), flush=True)
-
-
 def main():
     workdir = tempfile.mkdtemp(prefix="designer-")
     try:
@@ -352,7 +352,7 @@ def main():
         job += events
         gone, line = find(job, " leave shop 2", paid, workdir, 10.0)
         print("%.1f: %s" % (gone, line), flush=True)
-        finish_job(job, t3(gone + STEP + LEAVE_AFTER), workdir)
+        finish(job, t3(gone + STEP + LEAVE_AFTER), JOB_OUT, "taken, done and paid", JOB_STORY, workdir, was_paid)
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 

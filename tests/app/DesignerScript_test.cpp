@@ -61,6 +61,7 @@ TEST(DesignerJobFixtureTest, TheFixtureSaveIsAnOpenStoreWithOneJobChairAndNoDesi
 struct Saved {
     float dollars = 0.0f;
     int doneDesigns = -1;
+    int experience = -1;
     std::vector<int> paints;
     std::vector<int> floors;
     std::vector<shopfloor::FurnitureDatabox> furniture;
@@ -68,8 +69,9 @@ struct Saved {
 
 Saved ReadSaves(const fs::path& dataDir) {
     return ReadSavesWith(dataDir, [](DataSaver& saver) {
-        return Saved{saver.GetDollars(), saver.GetDoneDesignsCount(), saver.GetUnlockedWallPaintsLicenses(),
-                     saver.GetUnlockedFloorTextureLicenses(), saver.OtherFurnitureToLoad()};
+        return Saved{saver.GetDollars(), saver.GetDoneDesignsCount(), saver.GetExperience(),
+                     saver.GetUnlockedWallPaintsLicenses(), saver.GetUnlockedFloorTextureLicenses(),
+                     saver.OtherFurnitureToLoad()};
     });
 }
 
@@ -175,9 +177,12 @@ TEST(DesignerJobScriptTest, TheWholeJobIsDoneInTheHouseAndPaidOnceInTheStore) {
     EXPECT_EQ(LinesWith(first, "IncreaseDollars: ").size(), 1u);
     EXPECT_TRUE(LinesWith(After(first, "GameManager: run 2 started"), "ERROR").empty()) << first;
 
+    CopyFixtureTo("designer_job", folders.Root() / "before");
+    const Saved before = ReadSaves(folders.Root() / "before");
     const Saved saved = ReadSaves(folders.Root() / "run-1");
     EXPECT_FLOAT_EQ(saved.dollars, kStartDollars + 4585.0f);
     EXPECT_EQ(saved.doneDesigns, 1);
+    EXPECT_EQ(saved.experience - before.experience, 3) << "a done design is worth 3 experience, booked once";
     // Only the job chair stands in the store: the pieces bought for the house are never saved.
     ASSERT_EQ(saved.furniture.size(), 1u);
     EXPECT_EQ(saved.furniture[0].FurnitureTypeId, kJobChairId);
