@@ -1,9 +1,8 @@
 #include "designer/FloorTextureListView.h"
 
+#include "designer/DesignerListEntries.h"
 #include "designer/FloorTextureEntryUI.h"
-#include "engine/content/Instantiate.h"
 #include "engine/content/Registration.h"
-#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 
 namespace shopfloor {
@@ -17,21 +16,8 @@ const auto registration = engine::RegisterComponent<FloorTextureListView>("Floor
 } // namespace
 
 void FloorTextureListView::Init(const std::vector<DesignerTextureData*>& textures) {
-    texturesList.clear();
-    engine::ui::RectTransform* parent = ProductParent.Get();
-    if (!parent || !ProductEntryPrefab) {
-        engine::Log::Error("FloorTextureListView '" + gameObject()->name + "': no ProductParent or ProductEntryPrefab for the entries");
-        return;
-    }
-    for (DesignerTextureData* texture : textures) {
-        engine::GameObject* go = engine::Instantiate(ProductEntryPrefab, parent->transform());
-        FloorTextureEntryUI* entry = go ? go->GetComponent<FloorTextureEntryUI>() : nullptr;
-        if (!entry) {
-            continue;
-        }
-        entry->Init(texture);
-        texturesList.emplace_back(entry);
-    }
+    texturesList = SpawnListEntries<FloorTextureEntryUI>("FloorTextureListView '" + gameObject()->name + "'",
+                                                         ProductParent.Get(), ProductEntryPrefab, textures);
 }
 
 } // namespace shopfloor

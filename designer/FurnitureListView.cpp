@@ -5,6 +5,7 @@
 #include "core/catalogue/FurnitureData.h"
 #include "designer/DesignFurnitureEntryUI.h"
 #include "designer/DesignerJobManager.h"
+#include "designer/DesignerListEntries.h"
 #include "designer/FurnitureSubstituteGroup.h"
 #include "designer/FurnitureTypeTab.h"
 #include "engine/content/Instantiate.h"
@@ -29,21 +30,8 @@ bool IsOfType(const FurnitureData* data, DesignerJobFurnitureTypes type) {
 } // namespace
 
 void FurnitureListView::Init(const std::vector<FurnitureData*>& furniture) {
-    list.clear();
-    engine::ui::RectTransform* parent = ProductParent.Get();
-    if (!parent || !ProductEntryPrefab) {
-        engine::Log::Error("FurnitureListView '" + gameObject()->name + "': no ProductParent or ProductEntryPrefab for the entries");
-    } else {
-        for (FurnitureData* data : furniture) {
-            engine::GameObject* go = engine::Instantiate(ProductEntryPrefab, parent->transform());
-            DesignFurnitureEntryUI* entry = go ? go->GetComponent<DesignFurnitureEntryUI>() : nullptr;
-            if (!entry) {
-                continue;
-            }
-            entry->Init(data);
-            list.emplace_back(entry);
-        }
-    }
+    list = SpawnListEntries<DesignFurnitureEntryUI>("FurnitureListView '" + gameObject()->name + "'", ProductParent.Get(),
+                                                    ProductEntryPrefab, furniture);
 
     SpawnFurnitureTab(std::nullopt, true);
     // One tab per type: two groups of one type would give two tabs filtering alike.
