@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
@@ -44,9 +45,34 @@ bool Refuse(std::string& error, const std::string& option, const std::string& wa
     return false;
 }
 
+// "https://host[:port]" or "http://host[:port]": a host alone, no path, query or credentials.
+// Whether plain http is allowed is the library's own setting, checked when it starts.
+bool IsHostAddress(const std::string& v) {
+    std::string rest;
+    if (v.rfind("https://", 0) == 0) {
+        rest = v.substr(8);
+    } else if (v.rfind("http://", 0) == 0) {
+        rest = v.substr(7);
+    } else {
+        return false;
+    }
+    if (rest.empty() || rest.front() == ':') {
+        return false;
+    }
+    for (char c : rest) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == ':';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TakesValue(const std::string& a) {
     return a == "--frames" || a == "--seconds" || a == "--step" || a == "--content" || a == "--data-dir" ||
-           a == "--input" || a == "--seed" || a == "--start-time" || a == "--scene" || a == "--log-file";
+           a == "--input" || a == "--seed" || a == "--start-time" || a == "--scene" || a == "--log-file" ||
+           a == "--nimbet-host" || a == "--nimbet-ca";
 }
 
 struct Given {
@@ -116,6 +142,18 @@ bool ReadValue(const std::string& a, const std::string& v, Options& o, Given& gi
             return false;
         }
         o.inputFile = v;
+    } else if (a == "--nimbet-host") {
+        if (!IsHostAddress(v)) {
+            return Refuse(error, a, "an address https://host[:port] with no path", v);
+        }
+        o.nimbetHost = v;
+    } else if (a == "--nimbet-ca") {
+        std::error_code ec;
+        if (!fs::is_regular_file(v, ec) || !std::ifstream(v, std::ios::binary)) {
+            error = a + " takes a readable certificate file, and '" + v + "' is not one";
+            return false;
+        }
+        o.nimbetCa = v;
     } else if (a == "--content") {
         o.contentDir = v;
     } else if (a == "--scene") {
@@ -141,6 +179,8 @@ std::string UsageText() {
            "  --start-time ISO    wall-clock time at start, ISO 8601 (default: the machine's clock)\n"
            "  --scene NAME        the scene to start (default Start)\n"
            "  --log-file FILE     also write the log lines to FILE\n"
+           "  --nimbet-host URL   the service library's content host, https://host[:port]\n"
+           "  --nimbet-ca FILE    PEM certificates to trust for that host\n"
            "  --help              this text\n";
 }
 

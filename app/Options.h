@@ -19,6 +19,10 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string startTime; // ISO 8601, UTC
+    // The in-house library's content-delivery host and the certificates to trust for it (a test's
+    // server); empty: the shipped settings.
+    std::string nimbetHost;
+    std::string nimbetCa;
     bool help = false;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputUiBridge.h"
 #include "engine/platform/Platform.h"
+#include "services/nimbet/NimbetEndpoints.h"
 
 int main(int argc, char** argv) {
     using namespace shopfloor::app;
@@ -36,6 +37,13 @@ int main(int argc, char** argv) {
     const std::string contentDir = options->contentDir.empty() ? SHOPFLOOR_CONTENT_DIR : options->contentDir;
     engine::Resources::SetContentRoot(contentDir); // every engine module reads this one setting
     engine::Platform::SetDataDir(options->dataDir);
+    // The library reads its settings when it starts; the command line wins over them.
+    if (!options->nimbetHost.empty()) {
+        nimbet::NimbetEndpoints::OverrideContentHost(options->nimbetHost);
+    }
+    if (!options->nimbetCa.empty()) {
+        nimbet::NimbetEndpoints::OverrideCaFile(options->nimbetCa);
+    }
 
     engine::World world;
     engine::Random::InitState(options->seed);

@@ -40,6 +40,19 @@ cases=(
     "pass|core/GameManager.cpp|#include \"engine/physics/Physics.h\""
     "pass|core/GameManager.cpp|// #include <btBulletDynamicsCommon.h> is not a line that includes"
     "pass|engine/ui/Button.cpp|#include \"engine/ui/core/Widget.h\""
+    "fail|services/nimbet/NimbetDataDownloader.cpp|#include <httplib.h>"
+    "fail|services/nimbet/NimbetDataDownloader.cpp|#include <cpp-httplib/httplib.h>"
+    "fail|engine/platform/Files.cpp|#include \"httplib.h\""
+    "fail|engine/core/Log.cpp|#include <openssl/ssl.h>"
+    "fail|tests/engine/net/HttpRequest_test.cpp|#include <openssl/x509.h>"
+    "fail|tests/support/GameFolders.h|#include <httplib.h>"
+    "fail|engine/netx/Client.cpp|#include <httplib.h>"
+    "pass|engine/net/HttpRequest.cpp|#include <httplib.h>"
+    "pass|engine/net/HttpRequest.cpp|#include <openssl/err.h>"
+    "pass|tests/support/LoopbackServer.cpp|#include <httplib.h>"
+    "pass|tests/support/LoopbackServer.cpp|#include <openssl/x509v3.h>"
+    "pass|core/GameManager.cpp|#include \"engine/net/HttpRequest.h\""
+    "pass|services/nimbet/Crypto.cpp|#include \"openssl_like/x.h\""
 )
 
 failures=0

@@ -3,6 +3,8 @@
 #  - Bullet, Recast and Detour headers are included only behind the engine's physics and
 #    navigation folders (and by the benches and the one test that time or compare ours against
 #    the raw library);
+#  - the HTTP library and OpenSSL are included only behind engine/net/ (and by the tests'
+#    loopback server);
 #  - nothing under engine/ includes game code;
 #  - no public engine header includes the whole JSON library (json_fwd.hpp is enough there).
 # Usage: scripts/check-includes.sh [source root]. Prints each breach as file:line and exits 1.
@@ -15,6 +17,9 @@ cd "$root"
 third_party_allowed='^(engine/physics/detail/|engine/navigation/internal/|bench/physics_|bench/navigation_|tests/engine/physics/RaycastEquality_test\.cpp$)'
 # Bullet (btFoo.h, its folders, Bullet3*), Recast/Detour (the recastnavigation folder or bare names).
 third_party_header='^(bt[A-Z][A-Za-z0-9_]*\.h|(BulletCollision|BulletDynamics|BulletSoftBody|LinearMath|Bullet3[A-Za-z]*|bullet|recastnavigation)/|(Recast|Detour)[A-Za-z]*\.h)'
+# Where the HTTP library and OpenSSL headers may be included.
+net_allowed='^(engine/net/|tests/support/LoopbackServer\.cpp$)'
+net_header='^(httplib\.h|cpp-httplib/|openssl/)'
 # The game's folders, which the engine never reaches into.
 game_header='^(core|store|people|designer|hotel_salon|tutorial|services|app)/'
 
@@ -37,6 +42,10 @@ while IFS=$'\t' read -r file line path; do
     if [[ "$resolved" =~ $third_party_header || "$name" =~ ^bt[A-Z][A-Za-z0-9_]*\.h$ ]] &&
         ! [[ "$file" =~ $third_party_allowed ]]; then
         echo "$file:$line: includes <$path>; Bullet, Recast and Detour stay behind engine/physics/detail/ and engine/navigation/internal/"
+        status=1
+    fi
+    if [[ "$resolved" =~ $net_header || "$name" == httplib.h ]] && ! [[ "$file" =~ $net_allowed ]]; then
+        echo "$file:$line: includes <$path>; the HTTP library and OpenSSL stay behind engine/net/"
         status=1
     fi
     if [[ "$file" == engine/*.h && "$file" != engine/physics/detail/* && "$file" != engine/navigation/internal/* &&

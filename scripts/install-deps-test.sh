@@ -10,7 +10,7 @@ grep_path="$(command -v grep)"
 tree="$(mktemp -d)"
 trap 'rm -rf "$tree"' EXIT
 
-# stand_ins <uid> <installed: yes|no> <with sudo: yes|no>
+# stand_ins <uid> <installed: yes|no|net (all but the HTTP library and OpenSSL)> <with sudo: yes|no>
 stand_ins() {
     rm -rf "${tree:?}/bin"
     mkdir -p "$tree/bin"
@@ -19,6 +19,9 @@ stand_ins() {
     printf '#!%s\necho %s\n' "$bash_path" "$1" >"$tree/bin/id"
     if [ "$2" = yes ]; then
         printf '#!%s\necho "install ok installed"\n' "$bash_path" >"$tree/bin/dpkg-query"
+    elif [ "$2" = net ]; then
+        printf '#!%s\ncase "${@: -1}" in libcpp-httplib-dev|libssl-dev) exit 1 ;; *) echo "install ok installed" ;; esac\n' \
+            "$bash_path" >"$tree/bin/dpkg-query"
     else
         printf '#!%s\nexit 1\n' "$bash_path" >"$tree/bin/dpkg-query"
     fi
@@ -45,6 +48,8 @@ cases=(
     "0|1000|no|yes|Installing: cmake|sudo apt-get update -q"
     "0|0|no|no|Installing: cmake|apt-get update -q"
     "0|1000|yes|no||"
+    "0|0|net|no|Installing: libcpp-httplib-dev libssl-dev|apt-get update -q"
+    "1|1000|net|no|apt-get install -y libcpp-httplib-dev libssl-dev|"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r expected uid installed sudo text call <<<"$c"

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev
   libbullet-dev librecast-dev libstb-dev
+  libcpp-httplib-dev libssl-dev
   clang-14 libclang-rt-14-dev
 )
 

@@ -64,8 +64,9 @@ void AdvertisingManager::SetNextChecks() {
     const int checks = saver && saver->IsDataLoaded() ? saver->GetCheckouts() : 0;
     // Wide, as the saved count may sit at the top of the int range: the next multiple is then
     // held at the top.
+    // An interval of 0 (or a broken negative one) asks at every checkout and never divides by it.
     const int64_t n = interstitalEveryCheckouts;
-    nextChecks = n == 0 ? 0 : static_cast<int>(std::clamp<int64_t>(n * (checks / n + 1), INT_MIN, INT_MAX));
+    nextChecks = n <= 0 ? 0 : static_cast<int>(std::clamp<int64_t>(n * (checks / n + 1), INT_MIN, INT_MAX));
 }
 
 void AdvertisingManager::NimbetInited(bool success) {
@@ -111,24 +112,24 @@ void AdvertisingManager::ShowReawardedVideo(RewardedType type, int newRew) {
     engine::Log::Info("Showing rewarded video " + RewardedTypeName(type) + " " + std::to_string(newRew));
     engine::Handle<AdvertisingManager> self(this);
     const bool showing = nimbet::NimbetAdsManager::ShowRewardedVideo(
-        [self] {
+        [self, type, newRew] {
             if (self) {
-                self->RewardedSuccess();
+                self->RewardedSuccess(type, newRew);
             }
         },
-        [self] {
+        [self, type] {
             if (self) {
-                self->RewardedFailed();
+                self->RewardedFailed(type);
             }
         });
     engine::Log::Info(showing ? "Showing ad, mute audio here, etc." : "Ad wont show");
 }
 
-void AdvertisingManager::RewardedSuccess() { OnRewardedShown.Raise(rewardedType, currentReward); }
+void AdvertisingManager::RewardedSuccess(RewardedType type, int amount) { OnRewardedShown.Raise(type, amount); }
 
-void AdvertisingManager::RewardedFailed() {
+void AdvertisingManager::RewardedFailed(RewardedType type) {
     engine::Log::Info("Rewarded video failed");
-    OnRewardedFailure.Raise(rewardedType);
+    OnRewardedFailure.Raise(type);
 }
 
 void AdvertisingManager::ShowInterstitialTest() { nimbet::NimbetAdsManager::ShowInterstitial(nullptr, nullptr, InterstitialPlacement); }

@@ -14,14 +14,15 @@ class AdvertisingManager : public Singleton<AdvertisingManager> {
 public:
     static constexpr const char* InterstitialPlacement = "gameover";
 
-    // The rewarded video last requested: a second request before the first ends makes both
-    // outcomes report the second one.
+    // The rewarded video last requested. Each request's callbacks carry its own kind and amount,
+    // so a second request before the first ends does not change what the first one reports.
     int currentReward = 0;
     RewardedType rewardedType = RewardedType::SPEED_UP_DEILIVERY;
     // Raised when a rewarded video was watched to its reward.
     engine::Event<RewardedType, int> OnRewardedShown;
     engine::Event<RewardedType> OnRewardedFailure;
-    // Completed checkouts between interstitials; the remote metadata may replace it.
+    // Completed checkouts between interstitials; the remote metadata may replace it. 0 or less
+    // lets every checkout ask.
     int interstitalEveryCheckouts = 10;
     // The saved checkout count from which the next interstitial may be asked for.
     int nextChecks = 10;
@@ -49,8 +50,12 @@ public:
     // Without the threshold.
     bool TryShowInterstitial();
     void ShowReawardedVideo(RewardedType type, int newRew);
-    void RewardedSuccess();
-    void RewardedFailed();
+    // The outcome of the request last made.
+    void RewardedSuccess() { RewardedSuccess(rewardedType, currentReward); }
+    void RewardedFailed() { RewardedFailed(rewardedType); }
+    // The outcome of one request, as its callbacks captured it.
+    void RewardedSuccess(RewardedType type, int amount);
+    void RewardedFailed(RewardedType type);
     void onInter() {}
     void onInterFailed() {}
     void ShowInterstitialTest();

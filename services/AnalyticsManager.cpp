@@ -1,5 +1,8 @@
 #include "services/AnalyticsManager.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/save/DataSaver.h"
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
@@ -12,10 +15,39 @@ namespace shopfloor::services {
 
 namespace {
 const auto registration = engine::RegisterComponent<AnalyticsManager>("AnalyticsManager")
-                              .Field("FacebookStarter", &AnalyticsManager::FacebookStarter);
+                              .Field("FacebookStarter", &AnalyticsManager::FacebookStarter)
+                              .Field("TenjinAndroidKey", &AnalyticsManager::TenjinAndroidKey)
+                              .Field("TenjinIosKey", &AnalyticsManager::TenjinIosKey);
 const auto starterRegistration = engine::RegisterComponent<NbtFacebookStarter>("NbtFacebookStarter");
 
-void Design(std::string_view name) { AnalyticsService::NewDesignEvent(name); }
+struct PendingReport {
+    AnalyticsService::EventKind kind;
+    std::string name;
+};
+std::vector<PendingReport>& Pending() {
+    static std::vector<PendingReport> pending;
+    return pending;
+}
+
+// An event for the analytics service; held until the service has started, so that nothing is
+// handed to an SDK that cannot take it yet.
+void Send(AnalyticsService::EventKind kind, std::string_view name) {
+    if (!AnalyticsService::IsInitialized()) {
+        if (Pending().size() >= AnalyticsManager::MaxPendingReports) {
+            engine::Log::Warning("AnalyticsManager: too many reports before the start, dropped " + std::string(name));
+            return;
+        }
+        Pending().push_back({kind, std::string(name)});
+        return;
+    }
+    if (kind == AnalyticsService::EventKind::ProgressionStart) {
+        AnalyticsService::NewProgressionStartEvent(name);
+    } else {
+        AnalyticsService::NewDesignEvent(name);
+    }
+}
+
+void Design(std::string_view name) { Send(AnalyticsService::EventKind::Design, name); }
 
 // The numbered event up to the maximum, then the bare prefix in every case.
 void Numbered(const std::string& prefix, int n, bool withProgression = false) {
@@ -23,7 +55,7 @@ void Numbered(const std::string& prefix, int n, bool withProgression = false) {
         const std::string name = prefix + std::to_string(n);
         Design(name);
         if (withProgression) {
-            AnalyticsService::NewProgressionStartEvent(name);
+            Send(AnalyticsService::EventKind::ProgressionStart, name);
         }
     }
     Design(prefix);
@@ -34,6 +66,11 @@ void AnalyticsManager::Initialize() {
     TenjinConsent::SetKeys(TenjinAndroidKey, TenjinIosKey);
     inited = true;
     AnalyticsService::Initialize();
+    std::vector<PendingReport> pending = std::move(Pending());
+    Pending().clear();
+    for (const PendingReport& report : pending) {
+        Send(report.kind, report.name);
+    }
     if (needTenjin) {
         TenjinConnect();
     }
@@ -109,7 +146,10 @@ CoarseValue AnalyticsManager::GetCoarsVelue(int value) {
 void AnalyticsManager::TenjinConnect() { TenjinConsent::TenjinConnect(nullptr); }
 
 // The game never runs on an iPhone here.
-std::string AnalyticsManager::GetTenjinSDKKey() { return TenjinAndroidKey; }
+std::string AnalyticsManager::GetTenjinSDKKey() const { return TenjinAndroidKey; }
+
+size_t AnalyticsManager::PendingReports() { return Pending().size(); }
+void AnalyticsManager::ResetPending() { Pending().clear(); }
 
 void NbtFacebookStarter::ConnectFB() {
     engine::Log::Info("Facebook INIT");

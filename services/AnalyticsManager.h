@@ -8,6 +8,7 @@
 
 namespace shopfloor::services {
 
+class AttributionInstance;
 class NbtFacebookStarter;
 
 // The attribution service's coarse grade of a conversion value.
@@ -44,15 +45,21 @@ public:
     // Numbered events are sent with their number only up to this one.
     static constexpr int maxNumber = 30;
     static inline bool lastConsent = true;
+    // Nothing reads or sets it; the consent wrapper keeps the live attribution instance.
+    static inline AttributionInstance* TenjinInstance = nullptr;
     static inline bool needTenjin = true;
-    // Account settings of the attribution service (the host may replace them).
-    static inline std::string TenjinAndroidKey = "SHOPFLOORANDROIDATTRIBUTION00000";
-    static inline std::string TenjinIosKey = "SHOPFLOORIOSATTRIBUTIONKEY000000";
+    // Reports held while the analytics service has not started, sent in order when it does.
+    static constexpr size_t MaxPendingReports = 512;
+
+    // Account settings of the attribution service, authored with the scene (empty: attribution
+    // stays off).
+    std::string TenjinAndroidKey;
+    std::string TenjinIosKey;
 
     engine::Handle<NbtFacebookStarter> FacebookStarter;
     bool inited = false;
 
-    // Once consent is settled, before the ads start.
+    // Once consent is settled, before the ads start. Sends what was reported before it.
     void Initialize();
     // A resume from a pause reconnects attribution.
     void OnApplicationPause(bool paused) override;
@@ -85,7 +92,11 @@ public:
     static std::string GetCoarseLabel(int value);
     static CoarseValue GetCoarsVelue(int value);
     static void TenjinConnect();
-    static std::string GetTenjinSDKKey();
+    std::string GetTenjinSDKKey() const;
+    // How many reports wait for the analytics service to start.
+    static size_t PendingReports();
+    // Drops the held reports: a fresh start of the application.
+    static void ResetPending();
 };
 
 // Starts the social network's SDK and activates the app, again after every resume.

@@ -18,6 +18,10 @@ public:
     Texture2D(int width, int height);
     // A content image known by its path; it has no pixels of its own here.
     static std::shared_ptr<Texture2D> FromPath(std::string path, int width = 0, int height = 0);
+    // Pixels from the bytes of a PNG or JPEG file (downloaded content, say). Null, with the reason
+    // in error, when the bytes are no such image or it is larger than MaxDecodeSize on a side.
+    static std::shared_ptr<Texture2D> Decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+    static constexpr int MaxDecodeSize = 4096;
 
     std::string name;
     std::string path;

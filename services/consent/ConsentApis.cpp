@@ -1,5 +1,9 @@
 #include "services/consent/ConsentApis.h"
 
+#include <exception>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/outside/AdNetworkSdk.h"
 #include "services/outside/AnalyticsService.h"
@@ -49,9 +53,14 @@ void FacebookConsent::SetConsent(bool value, bool isAdultUser) {
 void FacebookConsent::PreInitializeUpdateConsent() { SocialSdk::SetLimitEventUsage(!consent); }
 
 void FacebookConsent::OnInitializeUpdateConsent() {
-    if (SocialSdk::IsInitialized()) {
-        SocialSdk::SetAdvertiserTrackingEnabled(consent);
-        SocialSdk::SetAutoLogAppEventsEnabled(consent);
+    // The social SDK's troubles must not stop the consent flow.
+    try {
+        if (SocialSdk::IsInitialized()) {
+            SocialSdk::SetAdvertiserTrackingEnabled(consent);
+            SocialSdk::SetAutoLogAppEventsEnabled(consent);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Facebook consent update failed: ") + e.what());
     }
 }
 

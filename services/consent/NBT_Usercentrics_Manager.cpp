@@ -67,7 +67,7 @@ void NBT_Usercentrics_Manager::OnDestroy() {
 
 void NBT_Usercentrics_Manager::SetDefaultSetting() {
     autoInitialize = true;
-    debug = true;
+    debug = false;
     ageCheck = true;
     consentApis = DefaultConsentApis();
     ageDeclarationPopup = GetComponentInChildren<AgePopup>(true);
@@ -106,15 +106,25 @@ void NBT_Usercentrics_Manager::SubscribeToOnConsentUpdated() {
 void NBT_Usercentrics_Manager::InitializeErrorCallback(const std::string& message) {
     LogWarning("Error on AutoInitialize " + message);
     initializeResult = InitializeResult::Error;
+    // Nothing was decided, so every SDK is told no before the game starts analytics and ads.
+    for (ConsentApi& api : consentApis) {
+        api.SetConsent(false);
+    }
+    FillNbtStandardSdkConsents();
     InitializedWithError.Raise();
 }
 
 void NBT_Usercentrics_Manager::InitializeCallback(const ConsentReadyStatus* status) {
-    Log("InitializeCallback status: " + (status ? UsercentricsReadyStatusToLog(*status) : std::string("null")));
-    readyStatus = status ? std::optional<ConsentReadyStatus>(*status) : std::nullopt;
+    if (!status) {
+        // Without a status nothing says whether a banner is owed: never read that as consent.
+        InitializeErrorCallback("the platform reported ready without a status");
+        return;
+    }
+    Log("InitializeCallback status: " + UsercentricsReadyStatusToLog(*status));
+    readyStatus = *status;
     initializeResult = InitializeResult::Success;
 
-    if (!status || !status->bannerRequiredAtLocation) {
+    if (!status->bannerRequiredAtLocation) {
         // The platform's consent-updated callback completes the flow.
         Log("InitializeCallback ShowPrivacyIsRequired is false, so accept all");
         ConsentPlatform::AcceptAll();

@@ -50,7 +50,8 @@ public:
     InitializeResult initializeResult = InitializeResult::None;
     bool autoInitialize = true;
     bool autoFillSdkConsents = true;
-    bool debug = true;
+    // Off in shipped builds: the wrapper's lines are for tracing the flow.
+    bool debug = false;
     std::vector<ConsentApi> consentApis = DefaultConsentApis();
     bool ageCheck = true;
     engine::Handle<AgePopup> ageDeclarationPopup;

@@ -1,10 +1,12 @@
 #include "services/nimbet/AdsNetworkApplovinMaxSdk.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "services/nimbet/Logger.h"
 #include "services/nimbet/Nimbet.h"
 #include "services/outside/AdNetworkSdk.h"
+#include "services/outside/LaterFrames.h"
 
 namespace nimbet {
 
@@ -44,14 +46,22 @@ void AdsNetworkApplovinMaxSdk::OnSdkInitialized() {
 void AdsNetworkApplovinMaxSdk::PreloadInterstitial() {
     Logger::Info("MaxSdk preloading interstitial, ad unit: " + interstitialAdUnitIdentifier);
     Sdk().Load(
-        interstitialAdUnitIdentifier, [] { Logger::Info("[AppLovin] Interstitial ad loaded."); },
+        interstitialAdUnitIdentifier,
+        [this] {
+            interstitialLoadFailures_ = 0;
+            Logger::Info("[AppLovin] Interstitial ad loaded.");
+        },
         [this](const std::string& message) { OnInterstitialLoadFailed(message); });
 }
 
 void AdsNetworkApplovinMaxSdk::PreloadRewardedVideos() {
     Logger::Info("MaxSdk preloading rewarded video, ad unit: " + rewardedAdUnitIdentifier);
     Sdk().Load(
-        rewardedAdUnitIdentifier, [] { Logger::Info("[AppLovin] Rewarded ad loaded."); },
+        rewardedAdUnitIdentifier,
+        [this] {
+            rewardedLoadFailures_ = 0;
+            Logger::Info("[AppLovin] Rewarded ad loaded.");
+        },
         [this](const std::string& message) { OnRewardedAdLoadFailed(message); });
 }
 
@@ -67,7 +77,7 @@ bool AdsNetworkApplovinMaxSdk::ShowInterstitial(AdCallback completed, AdCallback
     onCompleted = std::move(completed);
     onFailed = std::move(failed);
     Sdk().Show(
-        interstitialAdUnitIdentifier, [this] { OnInterstitialHidden(); },
+        interstitialAdUnitIdentifier, [this](bool /*skipped*/) { OnInterstitialHidden(); },
         [this](const std::string& message) { OnInterstitialDisplayFailed(message); });
     return true;
 }
@@ -81,11 +91,13 @@ bool AdsNetworkApplovinMaxSdk::ShowRewardedVideo(AdCallback completed, AdCallbac
     onCompleted = std::move(completed);
     onFailed = std::move(failed);
     Logger::Info("MaxSdk: ShowRewardedVideo");
-    // A video watched to its end grants the reward, then closes.
+    // A video watched to its end grants the reward, then closes; a skipped one only closes.
     Sdk().Show(
         rewardedAdUnitIdentifier,
-        [this] {
-            OnRewardedAdReceivedReward();
+        [this](bool skipped) {
+            if (!skipped) {
+                OnRewardedAdReceivedReward();
+            }
             OnRewardedAdHidden();
         },
         [this](const std::string& message) { OnRewardedAdDisplayFailed(message); });
@@ -100,11 +112,29 @@ void AdsNetworkApplovinMaxSdk::RunOnce(AdCallback& callback) {
     }
 }
 
+double AdsNetworkApplovinMaxSdk::RetryDelay(int failures) {
+    double delay = FirstRetrySeconds;
+    for (int i = 1; i < failures && delay < LongestRetrySeconds; ++i) {
+        delay *= 2.0;
+    }
+    return std::min(delay, LongestRetrySeconds);
+}
+
+void AdsNetworkApplovinMaxSdk::RetryLater(int& failures, void (AdsNetworkApplovinMaxSdk::*preload)()) {
+    failures = std::min(failures + 1, 1000);
+    std::weak_ptr<int> life = life_;
+    shopfloor::services::LaterFrames::CallAfterSeconds(RetryDelay(failures), [this, life, preload] {
+        if (!life.expired()) {
+            (this->*preload)();
+        }
+    });
+}
+
 void AdsNetworkApplovinMaxSdk::OnRewardedAdLoadFailed(const std::string& message) {
     if (!initialized_) {
         return;
     }
-    PreloadRewardedVideos();
+    RetryLater(rewardedLoadFailures_, &AdsNetworkApplovinMaxSdk::PreloadRewardedVideos);
     Logger::Error("[AppLovin] Couldn't load rewarded ad. Error Code: " + message);
 }
 
@@ -132,7 +162,7 @@ void AdsNetworkApplovinMaxSdk::OnInterstitialLoadFailed(const std::string& messa
     if (!initialized_) {
         return;
     }
-    PreloadInterstitial();
+    RetryLater(interstitialLoadFailures_, &AdsNetworkApplovinMaxSdk::PreloadInterstitial);
     Logger::Error("[AppLovin] Couldn't load interstitial ad. Error Code: " + message);
 }
 

@@ -32,7 +32,7 @@ void AdsNetworkUnity::Initialize() {
         if (id->empty()) {
             Logger::Error(std::string("UnityAds: the ") + unitNames[static_cast<int>(unit)] + " ad unit id is empty");
         }
-        contexts[*id] = AdUnitContext{unit, nullptr, nullptr, false};
+        contexts[*id] = AdUnitContext{unit, nullptr, nullptr, false, false};
     }
     Sdk().Start([this] { OnInitializationComplete(); });
 }
@@ -71,14 +71,15 @@ bool AdsNetworkUnity::IsReady(const std::string& unitId) const {
 }
 
 bool AdsNetworkUnity::ShowInterstitial(AdCallback onCompleted, AdCallback onFailed) {
-    return Show(AdUnitIntersitial, "Interstitial", std::move(onCompleted), std::move(onFailed));
+    return Show(AdUnitIntersitial, AdsUnits::Interstitial, std::move(onCompleted), std::move(onFailed));
 }
 
 bool AdsNetworkUnity::ShowRewardedVideo(AdCallback onCompleted, AdCallback onFailed) {
-    return Show(AdUnitRewarded, "Rewarded", std::move(onCompleted), std::move(onFailed));
+    return Show(AdUnitRewarded, AdsUnits::Rewarded, std::move(onCompleted), std::move(onFailed));
 }
 
-bool AdsNetworkUnity::Show(const std::string& unitId, const char* kind, AdCallback onCompleted, AdCallback onFailed) {
+bool AdsNetworkUnity::Show(const std::string& unitId, AdsUnits unit, AdCallback onCompleted, AdCallback onFailed) {
+    const char* kind = unit == AdsUnits::Rewarded ? "Rewarded" : "Interstitial";
     Logger::Info(std::string("UnityAds show ") + kind + ": " + unitId);
     if (Sdk().IsShowing()) {
         Logger::Info("Already showing ad, skipping");
@@ -93,8 +94,9 @@ bool AdsNetworkUnity::Show(const std::string& unitId, const char* kind, AdCallba
     it->second.OnCompleted = std::move(onCompleted);
     it->second.OnFailed = std::move(onFailed);
     it->second.Ready = false;
+    it->second.RewardedShow = unit == AdsUnits::Rewarded;
     Sdk().Show(
-        unitId, [this, unitId] { OnShowComplete(unitId, "COMPLETED"); },
+        unitId, [this, unitId](bool skipped) { OnShowComplete(unitId, skipped ? "SKIPPED" : "COMPLETED"); },
         [this, unitId](const std::string& message) { OnShowFailure(unitId, "INTERNAL_ERROR", message); });
     return true;
 }
@@ -108,24 +110,28 @@ void AdsNetworkUnity::OnShowFailure(const std::string& unitId, const std::string
     AdCallback onFailed = std::move(it->second.OnFailed);
     it->second.OnCompleted = nullptr;
     it->second.OnFailed = nullptr;
+    it->second.RewardedShow = false;
     if (onFailed) {
         onFailed();
     }
     Load(unitId);
 }
 
-// A skipped advert counts as completed too.
+// A skipped interstitial counts as completed; a skipped rewarded video was not watched, so it
+// grants nothing.
 void AdsNetworkUnity::OnShowComplete(const std::string& unitId, const std::string& completionState) {
     Logger::Info("UnityAds show complete " + unitId + ": " + completionState);
     auto it = contexts.find(unitId);
     if (it == contexts.end()) {
         return;
     }
-    AdCallback onCompleted = std::move(it->second.OnCompleted);
+    const bool failed = it->second.RewardedShow && completionState == "SKIPPED";
+    AdCallback callback = std::move(failed ? it->second.OnFailed : it->second.OnCompleted);
     it->second.OnCompleted = nullptr;
     it->second.OnFailed = nullptr;
-    if (onCompleted) {
-        onCompleted();
+    it->second.RewardedShow = false;
+    if (callback) {
+        callback();
     }
     Load(unitId);
 }

@@ -21,6 +21,8 @@ public:
         AdCallback OnCompleted;
         AdCallback OnFailed;
         bool Ready = false;
+        // The show in progress is a rewarded video: skipping it earns nothing.
+        bool RewardedShow = false;
     };
     // By ad-unit id: two kinds with the same id share one context.
     std::map<std::string, AdUnitContext> contexts;
@@ -36,6 +38,7 @@ public:
     virtual void OnShowFailure(const std::string& unitId, const std::string& error, const std::string& message);
     virtual void OnShowStart(const std::string& /*unitId*/) {}
     virtual void OnShowClick(const std::string& /*unitId*/) {}
+    // "COMPLETED" or "SKIPPED": a skipped interstitial still completes, a skipped rewarded video fails.
     virtual void OnShowComplete(const std::string& unitId, const std::string& completionState);
 
     void Initialize() override;
@@ -51,7 +54,7 @@ public:
 private:
     void Load(const std::string& unitId);
     bool IsReady(const std::string& unitId) const;
-    bool Show(const std::string& unitId, const char* kind, AdCallback onCompleted, AdCallback onFailed);
+    bool Show(const std::string& unitId, AdsUnits kind, AdCallback onCompleted, AdCallback onFailed);
 };
 
 } // namespace nimbet

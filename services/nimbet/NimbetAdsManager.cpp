@@ -4,6 +4,7 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <system_error>
 
 #include "engine/core/Time.h"
 #include "services/nimbet/AdsManager.h"
@@ -15,6 +16,7 @@ namespace nimbet {
 
 namespace {
 struct State {
+    NimbetAdsLibrary library = NimbetAdsLibrary::Facade();
     AdsManagerCachedComponentsBundle cachedComponents;
     std::map<std::string, std::type_index> idMap;
     bool initialized = false;
@@ -23,6 +25,33 @@ struct State {
 State& S() {
     static State state;
     return state;
+}
+
+const NimbetAdsLibrary& Lib() { return S().library; }
+
+// A whole number in the invariant form, the whole text; none otherwise.
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The pacing value of a metadata key: none when it is absent or not a whole number (logged), so
+// that a broken value falls back to the next key or the default instead of switching pacing off.
+std::optional<int> PacingValue(const std::string& key) {
+    if (!Lib().hasMetadataKey(key)) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = Lib().metadataValue(key);
+    const std::optional<int> value = text ? WholeNumber(*text) : std::nullopt;
+    if (!value) {
+        Logger::Error("Metadata " + key + " is not a whole number: '" + text.value_or("") + "', using the default");
+    }
+    return value;
 }
 
 float FrameClock() { return static_cast<float>(engine::Time::time); }
@@ -71,7 +100,7 @@ void NimbetAdsManager::Initialize() {
     if (s.initialized) {
         return;
     }
-    if (!Nimbet::Initialized) {
+    if (!Lib().initialized()) {
         Logger::Error("nimbet plugin is not initialized! Call Nimbet.Initialize first.");
         return;
     }
@@ -91,12 +120,11 @@ void NimbetAdsManager::SetIdForAd(const std::string& id, std::type_index adapter
 }
 
 float NimbetAdsManager::GetInterstitialDelay(const std::string& location) {
-    const std::string locationKey = LocationDelayKey(location);
-    if (Nimbet::HasMetadataKey(locationKey)) {
-        return static_cast<float>(Nimbet::GetMetadataValue(locationKey, 0));
+    if (const std::optional<int> delay = PacingValue(LocationDelayKey(location))) {
+        return static_cast<float>(*delay);
     }
-    if (Nimbet::HasMetadataKey(NimbetSettings::InterstitialDelayKey)) {
-        return static_cast<float>(Nimbet::GetMetadataValue(NimbetSettings::InterstitialDelayKey, 0));
+    if (const std::optional<int> delay = PacingValue(NimbetSettings::InterstitialDelayKey)) {
+        return static_cast<float>(*delay);
     }
     return NimbetSettings::DefaultInterstitialDelay;
 }
@@ -111,10 +139,11 @@ bool NimbetAdsManager::CanShowInterstitial(const std::string& location) {
     auto it = times.find(location);
     if (it == times.end()) {
         // The first-boot value is a time since the start, not a wait from the first request.
-        const float first = GetInterstitialDelay(location) < 0.0f
-                                ? -1.0f
-                                : static_cast<float>(Nimbet::GetMetadataValue(NimbetSettings::InterstitialFirstBootKey,
-                                                                              static_cast<int>(NimbetSettings::DefaultInterstitialDelay)));
+        const float first =
+            GetInterstitialDelay(location) < 0.0f
+                ? -1.0f
+                : static_cast<float>(PacingValue(NimbetSettings::InterstitialFirstBootKey)
+                                         .value_or(static_cast<int>(NimbetSettings::DefaultInterstitialDelay)));
         it = times.emplace(location, first).first;
     }
     return it->second >= 0.0f && FrameClock() >= it->second;
@@ -140,7 +169,7 @@ bool NimbetAdsManager::ShowInterstitial(AdCallback onCompleted, AdCallback onFai
         return ShowDefaultInterstitial(std::move(onCompleted), std::move(onFailed), "gameover");
     }
     const std::string type = NimbetSettings::InterstitialAdTypeString;
-    if (!Nimbet::IsAdTypeSupported(type)) {
+    if (!Lib().isAdTypeSupported(type)) {
         Logger::Error("interstitial is not enabled for this application!");
         Fail(onFailed);
         return false;
@@ -151,14 +180,14 @@ bool NimbetAdsManager::ShowInterstitial(AdCallback onCompleted, AdCallback onFai
         return false;
     }
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const std::string name = Nimbet::NextAdNetworkForType(type).second;
+        const std::string name = Lib().nextAdNetworkForType(type).second;
         IHasInterstitial* network = GetInterstitialNetworkByName(name);
         if (network && network->ShowInterstitial(onCompleted, onFailed)) {
-            Nimbet::ReportAdNetworkSuccess(type, name);
+            Lib().reportSuccess(type, name);
             ResetInterstitialTimer(location);
             return true;
         }
-        Nimbet::ReportAdNetworkFail(type, name);
+        Lib().reportFail(type, name);
         Logger::Error("Cant show " + name);
     }
     Fail(onFailed);
@@ -172,27 +201,40 @@ bool NimbetAdsManager::ShowDefaultInterstitial(AdCallback onCompleted, AdCallbac
     }
     // The timer restarts even when the fallback then cannot show.
     S().nextInterstitialsTimesMap[location] = CalculateNextInterstitialTimeForLocation(location);
+    if (!AdsManager::Initialized()) {
+        // The fallback refuses without a word before it has started; the caller still hears no.
+        AdsManager::ShowInterstitial(nullptr, nullptr);
+        Fail(onFailed);
+        return false;
+    }
     return AdsManager::ShowInterstitial(std::move(onCompleted), std::move(onFailed));
 }
 
 bool NimbetAdsManager::ShowRewardedVideo(AdCallback onCompleted, AdCallback onFailed) {
     if (!S().initialized) {
         Logger::Info("NimbetManager is not initialized!");
+        if (!AdsManager::Initialized()) {
+            // A refused request always says so, or the game would wait for it forever.
+            AdsManager::ShowRewardedVideo(nullptr, nullptr);
+            Fail(onFailed);
+            return false;
+        }
         return AdsManager::ShowRewardedVideo(std::move(onCompleted), std::move(onFailed));
     }
     const std::string type = NimbetSettings::RewardedAdTypeString;
-    if (!Nimbet::IsAdTypeSupported(type)) {
+    if (!Lib().isAdTypeSupported(type)) {
         Logger::Error(type + " is not enabled for this application!");
+        Fail(onFailed);
         return false;
     }
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
-        const std::string name = Nimbet::NextAdNetworkForType(type).second;
+        const std::string name = Lib().nextAdNetworkForType(type).second;
         IHasRewardedVideo* network = GetRewardedNetworkByName(name);
         if (network && network->ShowRewardedVideo(onCompleted, onFailed)) {
-            Nimbet::ReportAdNetworkSuccess(type, name);
+            Lib().reportSuccess(type, name);
             return true;
         }
-        Nimbet::ReportAdNetworkFail(type, name);
+        Lib().reportFail(type, name);
         Logger::Error("Cant show " + name + ", implementation found: " + (network ? "True" : "False"));
     }
     Fail(onFailed);
@@ -207,7 +249,7 @@ bool NimbetAdsManager::HasInterstitial(const std::string& location) {
         LogNotReady(location);
         return false;
     }
-    const auto networks = Nimbet::GetSupportedAdsNetworksForType(NimbetSettings::InterstitialAdTypeString);
+    const auto networks = Lib().supportedNetworks(NimbetSettings::InterstitialAdTypeString);
     for (const SupportedAdsNetwork& n : networks.value_or(std::vector<SupportedAdsNetwork>{})) {
         IHasInterstitial* network = GetInterstitialNetworkByName(n.NetworkName);
         if (network && network->HasInterstitial()) {
@@ -221,7 +263,7 @@ bool NimbetAdsManager::HasRewardedVideo() {
     if (!S().initialized) {
         return AdsManager::HasRewardedVideo();
     }
-    const auto networks = Nimbet::GetSupportedAdsNetworksForType(NimbetSettings::RewardedAdTypeString);
+    const auto networks = Lib().supportedNetworks(NimbetSettings::RewardedAdTypeString);
     for (const SupportedAdsNetwork& n : networks.value_or(std::vector<SupportedAdsNetwork>{})) {
         IHasRewardedVideo* network = GetRewardedNetworkByName(n.NetworkName);
         if (network && network->HasRewardedVideo()) {
@@ -243,5 +285,20 @@ bool NimbetAdsManager::ShowBanner() { return AdsManager::ShowBanner(); }
 void NimbetAdsManager::HideBanner() { AdsManager::HideBanner(); }
 
 void NimbetAdsManager::Reset() { S() = State{}; }
+
+void NimbetAdsManager::UseLibrary(NimbetAdsLibrary library) { S().library = std::move(library); }
+
+NimbetAdsLibrary NimbetAdsLibrary::Facade() {
+    return {
+        [] { return Nimbet::Initialized; },
+        [](const std::string& key) { return Nimbet::HasMetadataKey(key); },
+        [](const std::string& key) { return Nimbet::GetMetadataValueRaw(key); },
+        [](const std::string& type) { return Nimbet::IsAdTypeSupported(type); },
+        [](const std::string& type) { return Nimbet::NextAdNetworkForType(type); },
+        [](const std::string& type, const std::string& network) { Nimbet::ReportAdNetworkSuccess(type, network); },
+        [](const std::string& type, const std::string& network) { Nimbet::ReportAdNetworkFail(type, network); },
+        [](const std::string& type) { return Nimbet::GetSupportedAdsNetworksForType(type); },
+    };
+}
 
 } // namespace nimbet

@@ -1,10 +1,32 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 #include "services/nimbet/AdsInterfaces.h"
+#include "services/nimbet/AdsNetworksSystem.h"
 
 namespace nimbet {
+
+// What the ads front asks of the library, in one table: by default the facade itself; a test
+// may stand in a configured library with networks and metadata of its own.
+struct NimbetAdsLibrary {
+    std::function<bool()> initialized;
+    std::function<bool(const std::string& key)> hasMetadataKey;
+    // The metadata value's text, none when the key is absent.
+    std::function<std::optional<std::string>(const std::string& key)> metadataValue;
+    std::function<bool(const std::string& adType)> isAdTypeSupported;
+    std::function<std::pair<int, std::string>(const std::string& adType)> nextAdNetworkForType;
+    std::function<void(const std::string& adType, const std::string& network)> reportSuccess;
+    std::function<void(const std::string& adType, const std::string& network)> reportFail;
+    std::function<std::optional<std::vector<SupportedAdsNetwork>>(const std::string& adType)> supportedNetworks;
+
+    // The table that reaches the facade.
+    static NimbetAdsLibrary Facade();
+};
 
 // The in-house library's ads front. With a remote configuration it paces interstitials per
 // placement, asks the mediation which network to try and tries up to ten per request; without
@@ -45,8 +67,10 @@ public:
     static bool ShowBanner();
     static void HideBanner();
 
-    // Back to the state at a fresh start of the application.
+    // Back to the state at a fresh start of the application (the library table included).
     static void Reset();
+    // The library the front asks from now on.
+    static void UseLibrary(NimbetAdsLibrary library);
 };
 
 } // namespace nimbet

@@ -52,6 +52,7 @@ void AdNetworkSdk::Start(Done onInitialized) {
 }
 
 void AdNetworkSdk::Load(const std::string& unit, Done onLoaded, Failure onFailed) {
+    ++loads;
     LaterFrames::Call(AnswerFrames(), [network = name_, unit, onLoaded = std::move(onLoaded),
                                        onFailed = std::move(onFailed)] {
         if (!Get(network).initialized || Outcome() == AdOutcome::NoneAvailable) {
@@ -72,17 +73,17 @@ bool AdNetworkSdk::IsReady(const std::string& unit) const {
     return it != ready_.end() && it->second;
 }
 
-void AdNetworkSdk::Show(const std::string& unit, Done onCompleted, Failure onFailed) {
+void AdNetworkSdk::Show(const std::string& unit, Ended onEnded, Failure onFailed) {
     const bool loaded = IsReady(unit);
     ready_[unit] = false;
     shows.push_back(unit);
     showing = loaded;
-    LaterFrames::Call(AnswerFrames(), [network = name_, loaded, onCompleted = std::move(onCompleted),
+    LaterFrames::Call(AnswerFrames(), [network = name_, loaded, onEnded = std::move(onEnded),
                                        onFailed = std::move(onFailed)] {
         Get(network).showing = false;
-        if (loaded && Outcome() == AdOutcome::Shown) {
-            if (onCompleted) {
-                onCompleted();
+        if (loaded && (Outcome() == AdOutcome::Shown || Outcome() == AdOutcome::Skipped)) {
+            if (onEnded) {
+                onEnded(Outcome() == AdOutcome::Skipped);
             }
         } else if (onFailed) {
             onFailed(loaded ? "The advert failed while it played" : "No advert loaded");

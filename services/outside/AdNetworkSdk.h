@@ -12,6 +12,8 @@ enum class AdOutcome {
     Shown,
     // Loads, and fails while it is shown.
     Failed,
+    // Loads, and the player closes it before its end.
+    Skipped,
     // Never loads: the network has no advert to give.
     NoneAvailable
 };
@@ -22,6 +24,8 @@ enum class AdOutcome {
 class AdNetworkSdk {
 public:
     using Done = std::function<void()>;
+    // An advert that ended on screen: skipped when the player closed it before its end.
+    using Ended = std::function<void(bool skipped)>;
     using Failure = std::function<void(const std::string& error)>;
 
     // Host settings, shared by every network.
@@ -42,7 +46,9 @@ public:
     bool IsReady(const std::string& unit) const;
     bool IsShowing() const { return showing; }
     // Plays the unit's loaded advert; it ends later with one of the two callbacks.
-    void Show(const std::string& unit, Done onCompleted, Failure onFailed);
+    void Show(const std::string& unit, Ended onEnded, Failure onFailed);
+    // How many loads were asked for, successful or not.
+    int loads = 0;
 
     // Privacy settings the consent flow pushes.
     void SetMetaData(const std::string& name, const std::string& key, const std::string& value) {

@@ -16,6 +16,11 @@ State& S() {
 }
 
 void Send(AnalyticsService::EventKind kind, std::string_view name, std::string_view what) {
+    if (!S().initialized) {
+        // As the real SDK: what it is given before it started is lost.
+        engine::Log::Warning("Analytics: " + std::string(what) + " lost, the service has not started: " + std::string(name));
+        return;
+    }
     if (!S().submission) {
         engine::Log::Info("Analytics: " + std::string(what) + " dropped, submission is off: " + std::string(name));
         return;

@@ -7,6 +7,7 @@ namespace shopfloor::services {
 
 // The analytics service as this build has it: there is no network to send to, so it keeps the
 // events the game sent, in order, and writes each to the log; tests and runs read them here.
+// Events sent before Initialize are lost, as with the real service.
 class AnalyticsService {
 public:
     enum class EventKind { Design, ProgressionStart };

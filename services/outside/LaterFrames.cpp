@@ -1,6 +1,7 @@
 #include "services/outside/LaterFrames.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/core/Time.h"
@@ -8,6 +9,14 @@
 namespace shopfloor::services {
 
 void LaterFrames::Call(int frames, std::function<void()> fn) {
+    Push(engine::Time::frameCount + std::max(frames, 1), -std::numeric_limits<double>::infinity(), std::move(fn));
+}
+
+void LaterFrames::CallAfterSeconds(double seconds, std::function<void()> fn) {
+    Push(engine::Time::frameCount + 1, engine::Time::time + seconds, std::move(fn));
+}
+
+void LaterFrames::Push(int64_t dueFrame, double dueTime, std::function<void()> fn) {
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) {
         fn();
@@ -15,7 +24,7 @@ void LaterFrames::Call(int frames, std::function<void()> fn) {
     }
     LaterFrames& queue = world->Service<LaterFrames>();
     queue.Hook(*world);
-    queue.calls_.push_back({engine::Time::frameCount + std::max(frames, 1), std::move(fn)});
+    queue.calls_.push_back({dueFrame, dueTime, std::move(fn)});
 }
 
 void LaterFrames::Hook(engine::World& world) {
@@ -31,7 +40,7 @@ void LaterFrames::RunDue() {
     std::vector<Entry> due;
     std::vector<Entry> later;
     for (Entry& e : calls_) {
-        (e.dueFrame <= engine::Time::frameCount ? due : later).push_back(std::move(e));
+        (e.dueFrame <= engine::Time::frameCount && e.dueTime <= engine::Time::time ? due : later).push_back(std::move(e));
     }
     calls_ = std::move(later);
     for (Entry& e : due) {

@@ -14,13 +14,19 @@ public:
     // Runs fn at the start of the world's frame `frames` frames from now (at least the next one).
     // Without a current world it runs at once.
     static void Call(int frames, std::function<void()> fn);
+    // Runs fn at the start of the first frame at least `seconds` later on the frame clock (and
+    // never in the frame that asked). Without a current world it runs at once.
+    static void CallAfterSeconds(double seconds, std::function<void()> fn);
 
 private:
     struct Entry {
         int64_t dueFrame;
+        // The frame clock's time it waits for as well; below every time for frame counts.
+        double dueTime;
         std::function<void()> fn;
     };
 
+    static void Push(int64_t dueFrame, double dueTime, std::function<void()> fn);
     void Hook(engine::World& world);
     void RunDue();
 

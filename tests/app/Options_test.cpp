@@ -123,6 +123,14 @@ TEST(OptionsTest, RefusedValuesNameTheirOptionAndStopTheRunWithStatusTwo) {
         {{"--content", ""}, "--content needs a value"},
         {{"--scene", ""}, "--scene needs a value"},
         {{"--log-file", ""}, "--log-file needs a value"},
+        {{"--nimbet-host", ""}, "--nimbet-host needs a value"},
+        {{"--nimbet-host", "ftp://127.0.0.1"}, "--nimbet-host takes an address https://host[:port] with no path, not 'ftp://127.0.0.1'"},
+        {{"--nimbet-host", "https://127.0.0.1:8443/cdn"}, "--nimbet-host takes"},
+        {{"--nimbet-host", "https://"}, "--nimbet-host takes"},
+        {{"--nimbet-host", "https://user@host"}, "--nimbet-host takes"},
+        {{"--nimbet-ca", ""}, "--nimbet-ca needs a value"},
+        {{"--nimbet-ca", folder.string()}, "--nimbet-ca takes a readable certificate file, and '" + folder.string() + "' is not one"},
+        {{"--nimbet-ca", (folders.Root() / "no-such.pem").string()}, "--nimbet-ca takes a readable certificate file"},
         {{"--frames"}, "missing value for --frames"},
         {{"--fast"}, "unknown option --fast"},
     };
@@ -215,6 +223,14 @@ TEST(OptionsTest, AcceptedValuesReachTheOptions) {
     EXPECT_EQ(options->inputFile, script.string());
     EXPECT_EQ(options->startTime, "2026-01-01T09:00:00Z");
     EXPECT_TRUE(options->seedGiven);
+
+    fs::create_directories(folders.Root());
+    const fs::path ca = folders.Root() / "ca.pem";
+    std::ofstream(ca) << "certificates\n";
+    const auto service = ParseOptions({"--nimbet-host", "https://127.0.0.1:8443", "--nimbet-ca", ca.string()}, error);
+    ASSERT_TRUE(service) << error;
+    EXPECT_EQ(service->nimbetHost, "https://127.0.0.1:8443");
+    EXPECT_EQ(service->nimbetCa, ca.string());
 }
 
 } // namespace

@@ -138,6 +138,7 @@ TEST_F(ProductManagerTest, UnlockingSavesRefreshesTheComputerAndTellsListeners) 
 
     // Each step notes how many analytics events were sent by then: the report comes last.
     services::AnalyticsService::Reset();
+    services::AnalyticsService::Initialize();
     auto reported = [] { return std::to_string(services::AnalyticsService::DesignEventNames().size()); };
     std::vector<std::string> calls;
     CatalogueLinks::RefreshLicensedProducts = [&](const std::vector<GeneralProduct*>& items) {
@@ -176,6 +177,7 @@ TEST_F(ProductManagerTest, UnlockingSavesRefreshesTheComputerAndTellsListeners) 
 TEST_F(ProductManagerTest, UnlockWithoutAManagerOnlyLogs) {
     ProductLicenseData& license = License(3, 0, {});
     services::AnalyticsService::Reset();
+    services::AnalyticsService::Initialize();
     engine::LogCapture log;
     license.Unlock();
     EXPECT_TRUE(log.Contains("License 3: no ProductManager to unlock it"));

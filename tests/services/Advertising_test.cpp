@@ -1,5 +1,6 @@
 #include "tests/services/GameWorldFixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -82,7 +83,10 @@ TEST_F(AdvertisingTest, TheNextInterstitialOfAnExtremeSavedCountStaysInRange) {
         {INT_MAX - 7, 10, INT_MAX},
         {INT_MAX - 8, 10, INT_MAX - 7},
         {INT_MIN, 10, INT_MIN + 18},
-        {INT_MIN, -1, INT_MIN},
+        // An interval of 0 or below asks at every checkout and never divides by it.
+        {INT_MIN, -1, 0},
+        {25, 0, 0},
+        {25, -10, 0},
     };
     LoadSavedGame();
     StartAds();
@@ -118,6 +122,8 @@ TEST_F(AdvertisingTest, RewardedVideoReportsItsOutcomeWithTheRequest) {
         {"watched", AdOutcome::Shown, true, "Showing ad, mute audio here, etc."},
         {"failed while playing", AdOutcome::Failed, false, "Showing ad, mute audio here, etc."},
         {"no advert to give", AdOutcome::NoneAvailable, false, "Ad wont show"},
+        // Closed before its end on either network: nothing is granted.
+        {"skipped", AdOutcome::Skipped, false, "Showing ad, mute audio here, etc."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,13 +149,55 @@ TEST_F(AdvertisingTest, RewardedVideoReportsItsOutcomeWithTheRequest) {
     }
 }
 
-TEST_F(AdvertisingTest, TwoOpenRequestsBothReportTheLatest) {
+// Two open requests (one on each network): each outcome reports its own kind and amount, so the
+// game grants what each video was watched for.
+TEST_F(AdvertisingTest, TwoOpenRequestsEachReportTheirOwn) {
+    struct Case {
+        const char* name;
+        AdOutcome outcome;
+    };
+    const Case cases[] = {{"watched", AdOutcome::Shown}, {"failed", AdOutcome::Failed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        ResetOutsideServices();
+        world = std::make_unique<engine::World>();
+        shown.clear();
+        failed.clear();
+        AdNetworkSdk::SetOutcome(c.outcome);
+        StartAds();
+        ads->ShowReawardedVideo(RewardedType::ADDITIONAL_PREMIUM_10, 3);
+        ads->ShowReawardedVideo(RewardedType::SPEED_UP_DEILIVERY, 0);
+        EXPECT_EQ(Shows(), 2);
+        EXPECT_EQ(ads->rewardedType, RewardedType::SPEED_UP_DEILIVERY);
+        world->StepFrames(5, 0.02f);
+        std::sort(shown.begin(), shown.end());
+        std::sort(failed.begin(), failed.end());
+        using Shown = std::vector<std::pair<RewardedType, int>>;
+        const bool ok = c.outcome == AdOutcome::Shown;
+        const Shown both = {{RewardedType::SPEED_UP_DEILIVERY, 0}, {RewardedType::ADDITIONAL_PREMIUM_10, 3}};
+        const std::vector<RewardedType> bothKinds = {RewardedType::SPEED_UP_DEILIVERY, RewardedType::ADDITIONAL_PREMIUM_10};
+        EXPECT_EQ(shown, ok ? both : Shown{});
+        EXPECT_EQ(failed, ok ? std::vector<RewardedType>{} : bothKinds);
+    }
+}
+
+// The remote interval replaces the authored one; one that is not a whole number asks at every
+// checkout instead of dividing by zero. The library's metadata comes from a real loopback
+// configuration in the facade's tests; here its answer arrives through the handler itself.
+TEST_F(AdvertisingTest, ALibraryWithoutItsConfigurationKeepsTheAuthoredInterval) {
+    LoadSavedGame();
+    SetSaved("Checkouts", 12);
+    saver->SaveData();
     StartAds();
-    ads->ShowReawardedVideo(RewardedType::ADDITIONAL_PREMIUM_10, 3);
-    ads->ShowReawardedVideo(RewardedType::SPEED_UP_DEILIVERY, 0);
-    world->StepFrames(5, 0.02f);
-    using Shown = std::vector<std::pair<RewardedType, int>>;
-    EXPECT_EQ(shown, (Shown{{RewardedType::SPEED_UP_DEILIVERY, 0}, {RewardedType::SPEED_UP_DEILIVERY, 0}}));
+    ads->interstitalEveryCheckouts = 5;
+    engine::LogCapture log;
+    ads->NimbetInited(false);
+    EXPECT_TRUE(log.Contains("On Nimbet Initialization Completed, success: False"));
+    EXPECT_EQ(ads->interstitalEveryCheckouts, 5);
+    EXPECT_EQ(ads->nextChecks, 10) << "unchanged until the data or a shown interstitial recompute it";
+    ads->SetNextChecks();
+    EXPECT_EQ(ads->nextChecks, 15);
 }
 
 } // namespace

@@ -16,16 +16,27 @@ using services::AttributionService;
 class AnalyticsTest : public GameWorldTest {
 protected:
     // The analytics object of the scene, started as the game does once consent is settled.
+    // The attribution keys come with the scene, as settings.
     AnalyticsManager* StartAnalytics() {
-        engine::GameObject* go = world->CreateGameObject("Analytics");
-        auto* starter = go->AddComponent<services::NbtFacebookStarter>();
-        auto* analytics = go->AddComponent<AnalyticsManager>();
-        analytics->FacebookStarter = starter;
+        analytics = MakeAnalytics();
         analytics->Initialize();
         return analytics;
     }
 
-    services::AttributionInstance* Attribution() { return AttributionService::Find(AnalyticsManager::TenjinAndroidKey); }
+    AnalyticsManager* MakeAnalytics() {
+        engine::GameObject* go = world->CreateGameObject("Analytics");
+        auto* starter = go->AddComponent<services::NbtFacebookStarter>();
+        auto* made = go->AddComponent<AnalyticsManager>();
+        made->FacebookStarter = starter;
+        made->TenjinAndroidKey = androidKey;
+        made->TenjinIosKey = "IOSKEY0000000000000000000000000A";
+        return made;
+    }
+
+    services::AttributionInstance* Attribution() { return AttributionService::Find(androidKey); }
+
+    std::string androidKey = "ANDROIDKEY00000000000000000000AB";
+    AnalyticsManager* analytics = nullptr;
 };
 
 TEST_F(AnalyticsTest, StartingConnectsAttributionAnalyticsAndTheSocialNetwork) {
@@ -100,6 +111,7 @@ TEST_F(AnalyticsTest, ReportsBecomeDesignEvents) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnalyticsService::Reset();
+        AnalyticsService::Initialize();
         engine::LogCapture log;
         c.report();
         EXPECT_EQ(AnalyticsService::DesignEventNames(), c.events);
@@ -108,9 +120,66 @@ TEST_F(AnalyticsTest, ReportsBecomeDesignEvents) {
 
     // Without the player's consent the service drops what it is given.
     AnalyticsService::Reset();
+    AnalyticsService::Initialize();
     AnalyticsService::SetEnabledEventSubmission(false);
     AnalyticsManager::ReportDayStart(3);
     EXPECT_TRUE(AnalyticsService::DesignEventNames().empty());
+}
+
+// Reports made before the start (a tutorial step shown while consent is still open) wait, in
+// their order, and reach the service when it starts; none is handed to it before.
+TEST_F(AnalyticsTest, ReportsBeforeTheStartAreSentInOrderWhenItRuns) {
+    AnalyticsService::Reset();
+    engine::LogCapture log;
+    AnalyticsManager::ReportTutorial(0);
+    AnalyticsManager::ReportCheckout(4);
+    AnalyticsManager::ReportDayStart(31);
+    EXPECT_TRUE(AnalyticsService::SentEvents().empty());
+    EXPECT_EQ(log.Count("lost, the service has not started"), 0);
+    EXPECT_EQ(AnalyticsManager::PendingReports(), 5u);
+
+    AnalyticsManager* started = StartAnalytics();
+    using Kind = AnalyticsService::EventKind;
+    const auto& sent = AnalyticsService::SentEvents();
+    const std::vector<std::pair<Kind, std::string>> expected = {{Kind::Design, "TUTORIAL_0"},
+                                                                {Kind::Design, "CHECKOUT_4"},
+                                                                {Kind::ProgressionStart, "CHECKOUT_4"},
+                                                                {Kind::Design, "CHECKOUT_"},
+                                                                {Kind::Design, "DAY_"}};
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].kind, expected[i].first) << i;
+        EXPECT_EQ(sent[i].name, expected[i].second) << i;
+    }
+    EXPECT_EQ(AnalyticsManager::PendingReports(), 0u);
+    EXPECT_EQ(started->GetTenjinSDKKey(), androidKey);
+
+    // From then on reports go straight through.
+    AnalyticsManager::ReportMaidRoomCleanSpeedUp();
+    EXPECT_EQ(AnalyticsService::DesignEventNames().back(), "MAID_ROOM_CLEAN_SPEED_UP");
+}
+
+TEST_F(AnalyticsTest, ReportsHeldBeforeTheStartAreBounded) {
+    AnalyticsService::Reset();
+    for (size_t i = 0; i < AnalyticsManager::MaxPendingReports + 10; ++i) {
+        AnalyticsManager::ReportCustomEvent("E" + std::to_string(i));
+    }
+    EXPECT_EQ(AnalyticsManager::PendingReports(), AnalyticsManager::MaxPendingReports);
+    StartAnalytics();
+    const auto names = AnalyticsService::DesignEventNames();
+    ASSERT_EQ(names.size(), AnalyticsManager::MaxPendingReports);
+    EXPECT_EQ(names.front(), "E0") << "the oldest reports are kept";
+}
+
+// Without authored keys attribution stays off: no connection and no conversion value.
+TEST_F(AnalyticsTest, WithoutAttributionKeysNothingConnects) {
+    LoadSavedGame();
+    androidKey.clear();
+    AnalyticsManager* started = StartAnalytics();
+    EXPECT_TRUE(started->inited);
+    AnalyticsManager::ReportCV(1, false);
+    EXPECT_EQ(AttributionService::Find(""), nullptr);
+    EXPECT_EQ(services::TenjinConsent::tenjinInstance, nullptr);
 }
 
 TEST_F(AnalyticsTest, CoarseLabels) {

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
+#include "services/AnalyticsManager.h"
 #include "services/consent/ConsentApis.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/Nimbet.h"
@@ -35,6 +36,9 @@ public:
         // No cloud synchronisation to wait for: the local save loads at once.
         engine::Platform::SetNetworkReachable(false);
         ResetOutsideServices();
+        // Reports come during play, after the game's start-up started the analytics service; a
+        // test of the start itself resets it.
+        services::AnalyticsService::Initialize();
         world = std::make_unique<engine::World>();
     }
 
@@ -48,6 +52,7 @@ public:
         services::ConsentPlatform::Reset();
         services::AdNetworkSdk::Reset();
         services::AnalyticsService::Reset();
+        services::AnalyticsManager::ResetPending();
         services::AttributionService::Reset();
         services::SocialSdk::Reset();
         services::TenjinConsent::Reset();

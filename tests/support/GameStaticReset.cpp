@@ -35,6 +35,8 @@
 #include "services/AnalyticsManager.h"
 #include "services/consent/NBT_Usercentrics_Manager.h"
 #include "services/nimbet/Nimbet.h"
+#include "services/nimbet/NativeMessagesEvents.h"
+#include "services/nimbet/config/ConfigurationDownloader.h"
 #include "store/InteractionSystem.h"
 #include "store/furniture/WorkingChairFurniture.h"
 #include "store/Interactable.h"
@@ -90,9 +92,15 @@ void ResetGameStatics() {
     tutorial::TutorialManager::OnShowedInitialized.Clear();
     services::NBT_Usercentrics_Manager::ConsentsChanged.Clear();
     services::NBT_Usercentrics_Manager::InitializedWithError.Clear();
+    // Reports held for an analytics service that never started in that test.
+    services::AnalyticsManager::ResetPending();
     nimbet::Nimbet::OnInitializationCompleted.Clear();
     nimbet::Nimbet::OnContentDownloaded.Clear();
     nimbet::Nimbet::OnCrossPromoReady.Clear();
+    nimbet::Config::ConfigurationDownloader::OnDownloadConfigCompleted.Clear();
+    nimbet::NativeMessagesEvents::OnDialogPopUpButtonPressed.Clear();
+    // The library's configuration, managers and downloader of one test's run.
+    nimbet::Nimbet::Reset();
     hotel::HotelRoomsManager::RoomsCountChanged.Clear();
     hotel::HotelRoomsManager::ReceptionSizeChanged.Clear();
     hotel::HotelRoomsManager::HotelUpgradeBought.Clear();

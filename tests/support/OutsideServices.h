@@ -1,4 +1,5 @@
 #pragma once
+#include "services/AnalyticsManager.h"
 #include "services/nimbet/Nimbet.h"
 #include "services/nimbet/NimbetAdsManager.h"
 #include "services/outside/AnalyticsService.h"
@@ -10,6 +11,7 @@ namespace shopfloor::testing {
 inline void ResetOutsideServices() {
     services::ConsentPlatform::Reset();
     services::AnalyticsService::Reset();
+    services::AnalyticsManager::ResetPending();
     nimbet::Nimbet::Reset();
     nimbet::NimbetAdsManager::Reset();
 }

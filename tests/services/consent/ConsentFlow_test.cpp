@@ -47,6 +47,8 @@ protected:
         engine::GameObject* canvas = engine::ui::CreateCanvas("Consent");
         canvas->SetActive(false);
         auto* manager = canvas->AddComponent<NBT_Usercentrics_Manager>();
+        // The tests read the wrapper's trace, which shipped builds leave off.
+        manager->debug = true;
         engine::GameObject* popupObject = engine::ui::CreateUIObject("AgePopup", canvas->transform());
         popupObject->SetActive(false);
         popup = popupObject->AddComponent<AgePopup>();
@@ -61,6 +63,7 @@ protected:
     int changed = 0;
     int errors = 0;
     AgePopup* popup = nullptr;
+    std::string unityConsent, unityOverAge, gdprConsent;
 };
 
 TEST_F(ConsentFlowTest, TheFirstStartSettlesOnceInTheWayThePlatformEnds) {
@@ -152,6 +155,7 @@ TEST_F(ConsentFlowTest, EachPlatformDecisionSetsOneRecordOfItsTemplate) {
     go->SetActive(false);
     auto* manager = go->AddComponent<NBT_Usercentrics_Manager>();
     manager->consentApis = {{"First", "T1"}, {"Second", "T1"}, {"Third", "T2"}};
+    manager->debug = true;
     engine::LogCapture log;
     go->SetActive(true);
 
@@ -183,6 +187,99 @@ TEST_F(ConsentFlowTest, PrivacySettingsRetryAFailedStartAndLaterChoicesNotifyAga
     ASSERT_TRUE(world->StepUntil([&] { return changed == 2; }, 20, 0.02f));
     EXPECT_FALSE(manager->GetConsent(NBT_Usercentrics_Manager::UnityAdsId, true));
     EXPECT_EQ(errors, 1);
+}
+
+// What every SDK holds, as the consent flow left it.
+struct Pushed {
+    bool applovinConsent;
+    bool applovinDoNotSell;
+    const char* unityConsent;
+    const char* unityOverAge;
+    bool analytics;
+    bool facebook;
+};
+
+TEST_F(ConsentFlowTest, EachWayThePlatformStartsPushesItsDecisionsBeforeTheGameHearsOfThem) {
+    const Pushed granted{true, false, "true", "true", true, true};
+    const Pushed deniedAdult{false, true, "false", "true", false, false};
+    const Pushed deniedChild{false, true, "false", "false", false, false};
+    struct Case {
+        const char* name;
+        ConsentInitOutcome outcome;
+        bool statusMissing;
+        bool banner;
+        int storedAge; // 0: none stored
+        int changed;
+        int errors;
+        InitializeResult result;
+        Pushed pushed;
+    };
+    const Case cases[] = {
+        {"error, no age", ConsentInitOutcome::Error, false, false, 0, 0, 1, InitializeResult::Error, deniedAdult},
+        {"error, a child", ConsentInitOutcome::Error, false, false, 10, 0, 1, InitializeResult::Error, deniedChild},
+        // A ready answer without its status is no permission: it takes the error road.
+        {"status missing, no age", ConsentInitOutcome::Success, true, false, 0, 0, 1, InitializeResult::Error, deniedAdult},
+        {"status missing, an adult", ConsentInitOutcome::Success, true, true, 30, 0, 1, InitializeResult::Error, deniedAdult},
+        {"no banner, no age", ConsentInitOutcome::Success, false, false, 0, 1, 0, InitializeResult::Success, granted},
+        {"no banner, a child", ConsentInitOutcome::Success, false, false, 13, 1, 0, InitializeResult::Success,
+         {true, false, "true", "false", true, true}},
+        {"no banner, an adult", ConsentInitOutcome::Success, false, false, 14, 1, 0, InitializeResult::Success, granted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsentPlatform::Reset();
+        ConsentPlatform::Settings().outcome = c.outcome;
+        ConsentPlatform::Settings().readyStatusMissing = c.statusMissing;
+        ConsentPlatform::Settings().bannerRequiredAtLocation = c.banner;
+        NewRun();
+        engine::Preferences::DeleteAll();
+        if (c.storedAge > 0) {
+            engine::Preferences::SetInt(NBT_Usercentrics_Manager::AgeDeclarationKey, c.storedAge);
+        }
+        // The SDKs as they stand when the listener hears of the outcome.
+        std::optional<Pushed> seen;
+        auto capture = [&] {
+            auto& unity = services::AdNetworkSdk::Get("unity_ads").metaData;
+            const auto& max = services::AdNetworkSdk::Get("applovin_maxsdk");
+            seen = Pushed{max.hasUserConsent, max.doNotSell, "", "", services::AnalyticsService::IsEventSubmissionEnabled(),
+                          services::FacebookConsent::consent};
+            unityConsent = unity["privacy"]["consent"];
+            unityOverAge = unity["privacy"]["useroveragelimit"];
+            gdprConsent = unity["gdpr"]["consent"];
+        };
+        NBT_Usercentrics_Manager::ConsentsChanged.Add(capture);
+        NBT_Usercentrics_Manager::InitializedWithError.Add(capture);
+        engine::LogCapture log;
+        NBT_Usercentrics_Manager* manager = MakeManager();
+
+        world->StepFrames(30, 0.02f);
+        EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(manager->initializeResult, c.result);
+        EXPECT_EQ(ConsentPlatform::FirstLayerShows(), 0);
+        EXPECT_EQ(log.Count("[USERCENTRICS_NBT] Error on AutoInitialize the platform reported ready without a status"),
+                  c.statusMissing ? 1 : 0);
+        ASSERT_TRUE(seen.has_value()) << "the outcome reached the game";
+        EXPECT_EQ(seen->applovinConsent, c.pushed.applovinConsent);
+        EXPECT_EQ(seen->applovinDoNotSell, c.pushed.applovinDoNotSell);
+        EXPECT_EQ(gdprConsent, c.pushed.unityConsent);
+        EXPECT_EQ(unityConsent, c.pushed.unityConsent);
+        EXPECT_EQ(unityOverAge, c.pushed.unityOverAge);
+        EXPECT_EQ(seen->analytics, c.pushed.analytics);
+        EXPECT_EQ(seen->facebook, c.pushed.facebook);
+    }
+}
+
+TEST_F(ConsentFlowTest, TheShippedManagerKeepsItsTraceOff) {
+    engine::LogCapture log;
+    engine::GameObject* go = world->CreateGameObject("Consent");
+    auto* manager = go->AddComponent<NBT_Usercentrics_Manager>();
+    EXPECT_FALSE(manager->debug);
+    manager->SetDefaultSetting();
+    EXPECT_FALSE(manager->debug);
+    world->StepFrames(10, 0.02f);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(log.Count("[USERCENTRICS_NBT] OnConsentUpdated"), 0);
 }
 
 } // namespace
