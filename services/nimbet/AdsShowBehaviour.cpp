@@ -1,12 +1,12 @@
 #include "services/nimbet/AdsShowBehaviour.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "services/nimbet/Nimbet.h"
 #include "services/nimbet/NimbetSettings.h"
+#include "services/nimbet/WholeNumber.h"
 
 namespace nimbet {
 
@@ -27,10 +27,7 @@ int AdsMetadata::GetInt(const std::string& key, int defaultValue) {
     if (!raw) {
         return defaultValue;
     }
-    int value = 0;
-    const char* end = raw->data() + raw->size();
-    const auto [ptr, ec] = std::from_chars(raw->data(), end, value);
-    return ec == std::errc() && ptr == end ? value : defaultValue;
+    return ParseWholeNumber<int>(*raw).value_or(defaultValue);
 }
 
 namespace {

@@ -1,10 +1,9 @@
 #include "services/nimbet/NativeMessagesEvents.h"
 
-#include <charconv>
-#include <system_error>
 
 #include "engine/content/Registration.h"
 #include "engine/core/Log.h"
+#include "services/nimbet/WholeNumber.h"
 
 namespace nimbet {
 
@@ -15,13 +14,11 @@ const auto reg = engine::RegisterComponent<NativeMessagesEvents>("NativeMessages
 
 void NativeMessagesEvents::OnDialogButtonPressed(const std::string& buttonIndex) {
     engine::Log::Info("BUTTON PRESSED: " + buttonIndex);
-    int index = 0;
-    const char* end = buttonIndex.data() + buttonIndex.size();
-    const auto [ptr, ec] = std::from_chars(buttonIndex.data(), end, index);
-    if (buttonIndex.empty() || ec != std::errc() || ptr != end || OnDialogPopUpButtonPressed.Empty()) {
+    const std::optional<int> index = ParseWholeNumber<int>(buttonIndex);
+    if (!index || OnDialogPopUpButtonPressed.Empty()) {
         return;
     }
-    OnDialogPopUpButtonPressed.Raise(index);
+    OnDialogPopUpButtonPressed.Raise(*index);
     OnDialogPopUpButtonPressed.Clear();
 }
 

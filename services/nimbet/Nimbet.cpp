@@ -1,8 +1,6 @@
 #include "services/nimbet/Nimbet.h"
 
 #include <algorithm>
-#include <charconv>
-#include <system_error>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -17,6 +15,7 @@
 #include "services/nimbet/NimbetEndpoints.h"
 #include "services/nimbet/NimbetRoutineRunner.h"
 #include "services/nimbet/NimbetSettings.h"
+#include "services/nimbet/WholeNumber.h"
 #include "services/nimbet/config/ConfigurationBackup.h"
 #include "services/nimbet/config/ConfigurationDownloader.h"
 #include "services/nimbet/config/ConfigurationParser.h"
@@ -176,19 +175,14 @@ int Nimbet::GetMetadataValue(const std::string& key, int defaultValue) {
     if (!raw) {
         return defaultValue;
     }
-    // The same on every device: digits with an optional minus, the whole text, in range.
-    int value = 0;
-    const char* end = raw->data() + raw->size();
-    const auto [ptr, ec] = std::from_chars(raw->data(), end, value);
-    if (ec == std::errc::result_out_of_range) {
-        Logger::Error("GetMetadataValue converting error: '" + *raw + "' is out of the range of a 32-bit integer");
+    bool outOfRange = false;
+    const std::optional<int> value = ParseWholeNumber<int>(*raw, &outOfRange);
+    if (!value) {
+        Logger::Error("GetMetadataValue converting error: '" + *raw + "' " +
+                      (outOfRange ? "is out of the range of a 32-bit integer" : "is not a whole number"));
         return defaultValue;
     }
-    if (raw->empty() || ec != std::errc() || ptr != end) {
-        Logger::Error("GetMetadataValue converting error: '" + *raw + "' is not a whole number");
-        return defaultValue;
-    }
-    return value;
+    return *value;
 }
 
 void Nimbet::SetMetadataValue(const std::string& key, const std::string& value) {

@@ -4,13 +4,13 @@
 #include <charconv>
 #include <map>
 #include <optional>
-#include <system_error>
 
 #include "engine/core/Time.h"
 #include "services/nimbet/AdsManager.h"
 #include "services/nimbet/Logger.h"
 #include "services/nimbet/Nimbet.h"
 #include "services/nimbet/NimbetSettings.h"
+#include "services/nimbet/WholeNumber.h"
 
 namespace nimbet {
 
@@ -29,17 +29,6 @@ State& S() {
 
 const NimbetAdsLibrary& Lib() { return S().library; }
 
-// A whole number in the invariant form, the whole text; none otherwise.
-std::optional<int> WholeNumber(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The pacing value of a metadata key: none when it is absent or not a whole number (logged), so
 // that a broken value falls back to the next key or the default instead of switching pacing off.
 std::optional<int> PacingValue(const std::string& key) {
@@ -47,7 +36,7 @@ std::optional<int> PacingValue(const std::string& key) {
         return std::nullopt;
     }
     const std::optional<std::string> text = Lib().metadataValue(key);
-    const std::optional<int> value = text ? WholeNumber(*text) : std::nullopt;
+    const std::optional<int> value = text ? ParseWholeNumber<int>(*text) : std::nullopt;
     if (!value) {
         Logger::Error("Metadata " + key + " is not a whole number: '" + text.value_or("") + "', using the default");
     }

@@ -140,34 +140,74 @@ std::optional<std::vector<Record>> ReadArray(const json& object, const char* nam
     return records;
 }
 
+// The document's text fields, by name, read and written through the same tables.
+template <class Record>
+struct TextField {
+    const char* name;
+    std::optional<std::string> Record::*member;
+};
+constexpr TextField<ConfigurationJson> DocumentFields[] = {
+    {"app_id", &ConfigurationJson::app_id}, {"config_ts", &ConfigurationJson::config_ts},
+    {"adn_ts", &ConfigurationJson::adn_ts}, {"cdn_ts", &ConfigurationJson::cdn_ts},
+    {"meta_ts", &ConfigurationJson::meta_ts}};
+constexpr TextField<NetworkJson> NetworkFields[] = {
+    {"network_id", &NetworkJson::network_id}, {"type_id", &NetworkJson::type_id},
+    {"network_iid", &NetworkJson::network_iid}, {"type_iid", &NetworkJson::type_iid},
+    {"weight", &NetworkJson::weight}};
+constexpr TextField<ContentJson> ContentFields[] = {
+    {"name", &ContentJson::name},       {"type", &ContentJson::type},   {"file", &ContentJson::file},
+    {"validto", &ContentJson::validto}, {"limit", &ContentJson::limit}, {"url", &ContentJson::url},
+    {"metats", &ContentJson::metats},   {"filets", &ContentJson::filets}};
+constexpr TextField<MetaJson> MetaFields[] = {{"key", &MetaJson::key}, {"value", &MetaJson::value}};
+
+template <class Record, size_t N>
+void ReadFields(const json& object, const TextField<Record> (&fields)[N], Record& record) {
+    for (const TextField<Record>& field : fields) {
+        record.*field.member = ReadText(object, field.name);
+    }
+}
+
+template <class Record, size_t N>
+auto ElementReader(const TextField<Record> (&fields)[N]) {
+    return [&fields](const json& object) {
+        Record record;
+        ReadFields(object, fields, record);
+        return record;
+    };
+}
+
 ConfigurationJson ReadDocument(const json& doc) {
     if (!doc.is_object()) {
         throw ReadError{std::string("the document must be an object, found ") + doc.type_name()};
     }
     ConfigurationJson c;
-    c.app_id = ReadText(doc, "app_id");
-    c.config_ts = ReadText(doc, "config_ts");
-    c.adn_ts = ReadText(doc, "adn_ts");
-    c.cdn_ts = ReadText(doc, "cdn_ts");
-    c.meta_ts = ReadText(doc, "meta_ts");
-    c.networks = ReadArray<NetworkJson>(doc, "networks", [](const json& o) {
-        return NetworkJson{ReadText(o, "network_id"), ReadText(o, "type_id"), ReadText(o, "network_iid"),
-                           ReadText(o, "type_iid"), ReadText(o, "weight")};
-    });
-    c.content = ReadArray<ContentJson>(doc, "content", [](const json& o) {
-        return ContentJson{ReadText(o, "name"),  ReadText(o, "type"), ReadText(o, "file"),
-                           ReadText(o, "validto"), ReadText(o, "limit"), ReadText(o, "url"),
-                           ReadText(o, "metats"), ReadText(o, "filets")};
-    });
-    c.meta = ReadArray<MetaJson>(doc, "meta", [](const json& o) {
-        return MetaJson{ReadText(o, "key"), ReadText(o, "value")};
-    });
+    ReadFields(doc, DocumentFields, c);
+    c.networks = ReadArray<NetworkJson>(doc, "networks", ElementReader(NetworkFields));
+    c.content = ReadArray<ContentJson>(doc, "content", ElementReader(ContentFields));
+    c.meta = ReadArray<MetaJson>(doc, "meta", ElementReader(MetaFields));
     return c;
 }
 
-void Put(json& object, const char* name, const std::optional<std::string>& text) {
-    if (text) {
-        object[name] = *text;
+template <class Record, size_t N>
+json FieldsObject(const Record& record, const TextField<Record> (&fields)[N]) {
+    json object = json::object();
+    for (const TextField<Record>& field : fields) {
+        if (const std::optional<std::string>& text = record.*field.member) {
+            object[field.name] = *text;
+        }
+    }
+    return object;
+}
+
+template <class Record, size_t N>
+void PutArray(json& doc, const char* name, const std::optional<std::vector<Record>>& records,
+              const TextField<Record> (&fields)[N]) {
+    if (!records) {
+        return;
+    }
+    json& list = doc[name] = json::array();
+    for (const Record& record : *records) {
+        list.push_back(FieldsObject(record, fields));
     }
 }
 
@@ -259,48 +299,10 @@ bool ConfigurationDownloader::LoadJson(const std::string& text, ConfigurationJso
 }
 
 std::string ConfigurationDownloader::ToIndentedJson(const ConfigurationJson& c) {
-    json doc = json::object();
-    Put(doc, "app_id", c.app_id);
-    Put(doc, "config_ts", c.config_ts);
-    Put(doc, "adn_ts", c.adn_ts);
-    Put(doc, "cdn_ts", c.cdn_ts);
-    Put(doc, "meta_ts", c.meta_ts);
-    if (c.networks) {
-        json& list = doc["networks"] = json::array();
-        for (const NetworkJson& n : *c.networks) {
-            json o = json::object();
-            Put(o, "network_id", n.network_id);
-            Put(o, "type_id", n.type_id);
-            Put(o, "network_iid", n.network_iid);
-            Put(o, "type_iid", n.type_iid);
-            Put(o, "weight", n.weight);
-            list.push_back(std::move(o));
-        }
-    }
-    if (c.content) {
-        json& list = doc["content"] = json::array();
-        for (const ContentJson& e : *c.content) {
-            json o = json::object();
-            Put(o, "name", e.name);
-            Put(o, "type", e.type);
-            Put(o, "file", e.file);
-            Put(o, "validto", e.validto);
-            Put(o, "limit", e.limit);
-            Put(o, "url", e.url);
-            Put(o, "metats", e.metats);
-            Put(o, "filets", e.filets);
-            list.push_back(std::move(o));
-        }
-    }
-    if (c.meta) {
-        json& list = doc["meta"] = json::array();
-        for (const MetaJson& m : *c.meta) {
-            json o = json::object();
-            Put(o, "key", m.key);
-            Put(o, "value", m.value);
-            list.push_back(std::move(o));
-        }
-    }
+    json doc = FieldsObject(c, DocumentFields);
+    PutArray(doc, "networks", c.networks, NetworkFields);
+    PutArray(doc, "content", c.content, ContentFields);
+    PutArray(doc, "meta", c.meta, MetaFields);
     // Replace: a text field may hold bytes that are not UTF-8 (the record may come from anywhere).
     return doc.dump(4, ' ', false, json::error_handler_t::replace);
 }

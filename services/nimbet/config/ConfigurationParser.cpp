@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "services/nimbet/Logger.h"
+#include "services/nimbet/WholeNumber.h"
 
 namespace nimbet::Config {
 
@@ -26,17 +27,12 @@ Failure ReadInteger(std::string_view name, const std::optional<std::string>& tex
     if (!text) {
         return std::string(name) + " is missing";
     }
-    const char* first = text->data();
-    const char* last = first + text->size();
-    T value{};
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec == std::errc::result_out_of_range) {
-        return Quoted(name, *text) + " is out of range";
+    bool outOfRange = false;
+    const std::optional<T> value = ParseWholeNumber<T>(*text, &outOfRange);
+    if (!value) {
+        return Quoted(name, *text) + (outOfRange ? " is out of range" : " is not a whole number");
     }
-    if (ec != std::errc{} || end != last) {
-        return Quoted(name, *text) + " is not a whole number";
-    }
-    out = value;
+    out = *value;
     return {};
 }
 

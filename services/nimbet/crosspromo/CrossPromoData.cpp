@@ -1,10 +1,10 @@
 #include "services/nimbet/crosspromo/CrossPromoData.h"
 
-#include <charconv>
 #include <optional>
 #include <utility>
 
 #include "engine/platform/Preferences.h"
+#include "services/nimbet/WholeNumber.h"
 
 namespace nimbet::CrossPromo {
 
@@ -19,14 +19,7 @@ std::optional<int64_t> ReadVersion(const std::string& key) {
     if (!engine::Preferences::HasKey(key)) {
         return std::nullopt;
     }
-    const std::string text = engine::Preferences::GetString(key);
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseWholeNumber<int64_t>(engine::Preferences::GetString(key));
 }
 
 } // namespace
