@@ -11,15 +11,16 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include "tests/support/GameFolders.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using shopfloor::testing::GameRun;
 using shopfloor::testing::LoopbackServer;
+using shopfloor::testing::RunExecutable;
 
 // The application key the shipped start scene gives the library.
 constexpr const char* GameAppKey = "00000000000000000000000000000000";
@@ -35,33 +36,11 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-std::string Quoted(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
-
 GameRun RunGame(const fs::path& root, const std::string& name, const std::vector<std::string>& args) {
-    std::ostringstream command;
-    command << Quoted(SHOPFLOOR_EXECUTABLE) << " --frames " << Frames << " --seed 3 --start-time 2026-03-02T10:00:00Z"
-            << " --data-dir " << Quoted((root / "data").string());
-    for (const std::string& arg : args) {
-        command << ' ' << Quoted(arg);
-    }
-    const fs::path out = root / (name + ".log");
-    command << " > " << Quoted(out.string()) << " 2>&1";
-    GameRun run;
-    const int status = std::system(command.str().c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.output = ReadFile(out);
-    return run;
+    std::vector<std::string> all = {"--frames", std::to_string(Frames), "--seed", "3", "--start-time",
+                                    "2026-03-02T10:00:00Z", "--data-dir", (root / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunExecutable(all, root / (name + ".log"));
 }
 
 int Count(const std::string& text, const std::string& fragment) {

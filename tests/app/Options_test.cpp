@@ -12,48 +12,24 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
 #include "app/Options.h"
 #include "tests/support/GameFolders.h"
+#include "tests/support/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using shopfloor::app::Options;
 using shopfloor::app::ParseOptions;
-
-std::string Quoted(const std::string& arg) {
-    std::string out = "'";
-    for (char c : arg) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-}
-
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
+using shopfloor::testing::GameRun;
+using shopfloor::testing::RunExecutable;
 
 // Runs the executable with these arguments after a start scene that does not exist, so that a
 // run the parser wrongly lets through ends at once (status 1) instead of playing.
 GameRun RunGame(const fs::path& root, const std::vector<std::string>& args) {
-    std::ostringstream command;
-    command << Quoted(SHOPFLOOR_EXECUTABLE) << " --scene NoSuchScene --data-dir " << Quoted((root / "data").string());
-    for (const std::string& arg : args) {
-        command << ' ' << Quoted(arg);
-    }
-    const fs::path out = root / "run.log";
-    command << " > " << Quoted(out.string()) << " 2>&1";
-    GameRun run;
-    const int status = std::system(command.str().c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
+    std::vector<std::string> all = {"--scene", "NoSuchScene", "--data-dir", (root / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunExecutable(all, root / "run.log");
 }
 
 std::string Joined(const std::vector<std::string>& args) {

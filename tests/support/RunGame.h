@@ -8,7 +8,43 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 namespace shopfloor::testing {
+
+// One argument for the shell, whatever it holds.
+inline std::string ShellQuoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+struct GameRun {
+    // The exit status, -1 when the run did not exit by itself.
+    int status = -1;
+    // Both streams.
+    std::string output;
+};
+
+// Runs the game's executable with these arguments, its output written to `out` and read back.
+inline GameRun RunExecutable(const std::vector<std::string>& args, const std::filesystem::path& out) {
+    std::ostringstream command;
+    command << ShellQuoted(SHOPFLOOR_EXECUTABLE);
+    for (const std::string& arg : args) {
+        command << ' ' << ShellQuoted(arg);
+    }
+    command << " > " << ShellQuoted(out.string()) << " 2>&1";
+    GameRun run;
+    const int status = std::system(command.str().c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
 
 // Runs the game's executable headless over dataDir, playing `script` for `seconds` with the fixed
 // seed and start time the scripted tests compare runs with; returns what it printed (both
