@@ -1,12 +1,13 @@
-# Two entry points: `make run` builds and runs the game on its shipped content,
+# Two entry points: `make run` builds and runs the game on its shipped content (in a window where
+# there is a display),
 # `make test` builds and runs every test. Both install missing Debian packages first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
-FRAMES ?= 600
 CMAKE_FLAGS ?=
+RUN_ARGS ?=
 
 .PHONY: deps configure build run test asan-test fuzz bench clean
 
@@ -22,7 +23,7 @@ build: configure
 # Only the game itself: the tests and benches are left to `make test` and `make bench`.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target shopfloor
-	$(BUILD)/app/shopfloor --frames $(FRAMES)
+	$(BUILD)/app/shopfloor $(RUN_ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -72,7 +72,7 @@ bool IsHostAddress(const std::string& v) {
 bool TakesValue(const std::string& a) {
     return a == "--frames" || a == "--seconds" || a == "--step" || a == "--content" || a == "--data-dir" ||
            a == "--input" || a == "--seed" || a == "--start-time" || a == "--scene" || a == "--log-file" ||
-           a == "--nimbet-host" || a == "--nimbet-ca";
+           a == "--nimbet-host" || a == "--nimbet-ca" || a == "--screenshot" || a == "--size";
 }
 
 struct Given {
@@ -154,6 +154,25 @@ bool ReadValue(const std::string& a, const std::string& v, Options& o, Given& gi
             return false;
         }
         o.nimbetCa = v;
+    } else if (a == "--screenshot") {
+        std::error_code ec;
+        const fs::path folder = fs::path(v).parent_path();
+        if (fs::is_directory(v, ec) || (!folder.empty() && !fs::is_directory(folder, ec))) {
+            error = a + " takes a PNG file in an existing folder, not '" + v + "'";
+            return false;
+        }
+        o.screenshot = v;
+    } else if (a == "--size") {
+        // WIDTHxHEIGHT, each from 16 to 16384 pixels.
+        const size_t x = v.find('x');
+        int w = 0;
+        int h = 0;
+        if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h) || w < 16 ||
+            h < 16 || w > 16384 || h > 16384) {
+            return Refuse(error, a, "a size WIDTHxHEIGHT of 16 to 16384 pixels each", v);
+        }
+        o.width = w;
+        o.height = h;
     } else if (a == "--content") {
         o.contentDir = v;
     } else if (a == "--scene") {
@@ -168,8 +187,12 @@ bool ReadValue(const std::string& a, const std::string& v, Options& o, Given& gi
 
 std::string UsageText() {
     return "Usage: shopfloor [options]\n"
-           "Runs the game headless at a fixed step, as fast as the machine allows.\n"
-           "  --frames N          run N frames, 0 or more (default 600)\n"
+           "Opens the game in a window where there is a display, else runs it headless. Frames run at a\n"
+           "fixed step: in a window at the pace of the clock (as fast as it draws when an input script\n"
+           "plays), headless as fast as the machine allows.\n"
+           "  --headless          no window, even where there is a display\n"
+           "  --frames N          run N frames, 0 or more (default: until the window is closed;\n"
+           "                      600 headless)\n"
            "  --seconds S         run S seconds of game time instead\n"
            "  --step S            seconds per frame, above 0 (default 1/60)\n"
            "  --content DIR       the content folder (default: the shipped content)\n"
@@ -181,6 +204,9 @@ std::string UsageText() {
            "  --log-file FILE     also write the log lines to FILE\n"
            "  --nimbet-host URL   the service library's content host, https://host[:port]\n"
            "  --nimbet-ca FILE    PEM certificates to trust for that host\n"
+           "  --screenshot FILE   write the last frame to a PNG file (headless: drawn off-screen)\n"
+           "  --size WxH          the window's size, or the headless picture's (default 1280x720,\n"
+           "                      1920x1080 headless)\n"
            "  --help              this text\n";
 }
 
@@ -203,6 +229,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
             continue;
         }
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
         if (!TakesValue(a)) {
             error = "unknown option " + a;
             return std::nullopt;
@@ -220,6 +250,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         o.frames = -1;
         if (!given.seconds) {
             o.frames = 600;
+            o.untilClosed = true;
         } else if (o.seconds / o.step > static_cast<double>(std::numeric_limits<int>::max())) {
             // The frame counter would run out first, and the run would never end.
             error = "--seconds " + given.secondsText + " at a step of " + given.stepText +

@@ -5,6 +5,8 @@
 #    the raw library);
 #  - the HTTP library and OpenSSL are included only behind engine/net/ (and by the tests'
 #    loopback server);
+#  - SDL, OpenGL, EGL and FreeType headers are included only behind engine/display/ (and by its
+#    tests and the frame bench);
 #  - nothing under engine/ includes game code;
 #  - no public engine header includes the whole JSON library (json_fwd.hpp is enough there).
 # Usage: scripts/check-includes.sh [source root]. Prints each breach as file:line and exits 1.
@@ -20,6 +22,9 @@ third_party_header='^(bt[A-Z][A-Za-z0-9_]*\.h|(BulletCollision|BulletDynamics|Bu
 # Where the HTTP library and OpenSSL headers may be included.
 net_allowed='^(engine/net/|tests/support/LoopbackServer\.cpp$)'
 net_header='^(httplib\.h|cpp-httplib/|openssl/)'
+# Where the window, GL and font headers may be included.
+display_allowed='^(engine/display/|tests/engine/display/|bench/display_)'
+display_header='^(SDL2/|SDL\.h$|epoxy/|GL/|EGL/|GLES[0-9]*/|KHR/|ft2build\.h$|freetype/)'
 # The game's folders, which the engine never reaches into.
 game_header='^(core|store|people|designer|hotel_salon|tutorial|services|app)/'
 
@@ -46,6 +51,10 @@ while IFS=$'\t' read -r file line path; do
     fi
     if [[ "$resolved" =~ $net_header || "$name" == httplib.h ]] && ! [[ "$file" =~ $net_allowed ]]; then
         echo "$file:$line: includes <$path>; the HTTP library and OpenSSL stay behind engine/net/"
+        status=1
+    fi
+    if [[ "$resolved" =~ $display_header ]] && ! [[ "$file" =~ $display_allowed ]]; then
+        echo "$file:$line: includes <$path>; SDL, GL and FreeType stay behind engine/display/"
         status=1
     fi
     if [[ "$file" == engine/*.h && "$file" != engine/physics/detail/* && "$file" != engine/navigation/internal/* &&

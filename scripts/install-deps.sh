@@ -9,6 +9,8 @@ packages=(
   libbullet-dev librecast-dev libstb-dev
   libcpp-httplib-dev libssl-dev
   clang-14 libclang-rt-14-dev
+  libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libfreetype-dev fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()

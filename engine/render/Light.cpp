@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/render/RendererRegistry.h"
+
 namespace engine {
 
 Color Light::TemperatureToColor(float kelvin) {
@@ -29,6 +32,14 @@ Color Light::finalColor() const {
         c = Color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a};
     }
     return Color{c.r * intensity, c.g * intensity, c.b * intensity, 1.0f};
+}
+
+void Light::OnEnable() { RendererRegistry::Of(*gameObject()->world()).Add(this); }
+
+void Light::OnDisable() {
+    if (RendererRegistry* registry = RendererRegistry::Find(*gameObject()->world())) {
+        registry->Remove(this);
+    }
 }
 
 } // namespace engine

@@ -22,6 +22,10 @@ public:
     Color finalColor() const;
     // The colour of a black body at this temperature, 1000 K to 40000 K; about white at 6600 K.
     static Color TemperatureToColor(float kelvin);
+
+    // Joins and leaves the world's RendererRegistry, where a frame finds its lights.
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

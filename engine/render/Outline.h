@@ -13,6 +13,9 @@ public:
     Mode outlineMode = Mode::OutlineAll;
     Color outlineColor{1.0f, 1.0f, 1.0f, 1.0f};
     float outlineWidth = 2.0f;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/ComponentTicker.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/RendererRegistry.h"
 
 namespace engine {
 
@@ -92,11 +93,17 @@ void ParticleSystem::Tick(float dt) {
 
 void ParticleSystem::OnEnable() {
     ComponentTicker<ParticleSystem>::Of(*gameObject()->world()).Add(this);
+    RendererRegistry::Of(*gameObject()->world()).Add(this);
     if (main.playOnAwake) {
         Play(false);
     }
 }
 
-void ParticleSystem::OnDisable() { ComponentTicker<ParticleSystem>::Of(*gameObject()->world()).Remove(this); }
+void ParticleSystem::OnDisable() {
+    ComponentTicker<ParticleSystem>::Of(*gameObject()->world()).Remove(this);
+    if (RendererRegistry* registry = RendererRegistry::Find(*gameObject()->world())) {
+        registry->Remove(this);
+    }
+}
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <glm/common.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/RendererRegistry.h"
 
 namespace engine {
 
@@ -78,6 +79,14 @@ Color Renderer::BaseColor() const {
     }
     const std::shared_ptr<Material> first = sharedMaterial();
     return first ? first->color() : Color{1.0f, 1.0f, 1.0f, 1.0f};
+}
+
+void Renderer::OnEnable() { RendererRegistry::Of(*gameObject()->world()).Add(this); }
+
+void Renderer::OnDisable() {
+    if (RendererRegistry* registry = RendererRegistry::Find(*gameObject()->world())) {
+        registry->Remove(this);
+    }
 }
 
 } // namespace engine

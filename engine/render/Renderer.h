@@ -38,7 +38,13 @@ public:
     // The colour slot 0 is drawn with: the property block's "_BaseColor" over the material's.
     Color BaseColor() const;
 
+    // Joins and leaves the world's RendererRegistry: a frame draws only what is registered.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    friend class RendererRegistry;
+    int registrySlot_ = -1; // its place in the registry while enabled
     std::vector<std::shared_ptr<Material>> materials_;
     std::unordered_set<const Material*> ownCopies_;
     MaterialPropertyBlock block_;

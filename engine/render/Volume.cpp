@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/RendererRegistry.h"
 
 namespace engine {
 
@@ -87,6 +89,14 @@ Color VolumeProfile::GetColor(std::string_view key, Color fallback) const {
     }
     const nlohmann::json& c = *it;
     return Color{c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+}
+
+void Volume::OnEnable() { RendererRegistry::Of(*gameObject()->world()).Add(this); }
+
+void Volume::OnDisable() {
+    if (RendererRegistry* registry = RendererRegistry::Find(*gameObject()->world())) {
+        registry->Remove(this);
+    }
 }
 
 std::shared_ptr<VolumeProfile> Volume::profile() {

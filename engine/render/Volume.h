@@ -53,6 +53,9 @@ public:
     std::shared_ptr<VolumeProfile> profile();
     bool HasInstantiatedProfile() const { return instance_ != nullptr && instance_ == sharedProfile; }
 
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::shared_ptr<VolumeProfile> instance_;
 };

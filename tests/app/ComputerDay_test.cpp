@@ -113,8 +113,8 @@ std::map<int, std::vector<int>> BoxesByProduct(const std::vector<shopfloor::Card
 std::string RunNextStart(const fs::path& dataDir, double seconds) {
     const fs::path out = dataDir.parent_path() / (dataDir.filename().string() + "-next.log");
     std::ostringstream command;
-    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --seconds " << seconds << " --data-dir \"" << dataDir.string()
-            << "\" --seed 7 --start-time 2026-03-02T10:00:00Z > \"" << out.string() << "\" 2>&1";
+    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --headless --seconds " << seconds << " --data-dir \""
+            << dataDir.string() << "\" --seed 7 --start-time 2026-03-02T10:00:00Z > \"" << out.string() << "\" 2>&1";
     const int status = std::system(command.str().c_str());
     std::ifstream in(out);
     std::stringstream text;

@@ -92,7 +92,7 @@ TEST(BrokenContentTest, AnOutOfRangeNumberOrDeepNestingEndsTheRunWithStatusOneNa
         std::filesystem::create_directories(content / "scenes");
         std::ofstream(content / "scenes" / "Start.json") << c.scene;
         const std::filesystem::path out = folders.Root() / "run.log";
-        const std::string command = std::string("'") + SHOPFLOOR_EXECUTABLE + "' --frames 1 --content '" +
+        const std::string command = std::string("'") + SHOPFLOOR_EXECUTABLE + "' --headless --frames 1 --content '" +
                                     content.string() + "' --data-dir '" + (folders.Root() / "data").string() + "' > '" +
                                     out.string() + "' 2>&1";
         const int status = std::system(command.c_str());

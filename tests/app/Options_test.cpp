@@ -107,6 +107,18 @@ TEST(OptionsTest, RefusedValuesNameTheirOptionAndStopTheRunWithStatusTwo) {
         {{"--nimbet-ca", ""}, "--nimbet-ca needs a value"},
         {{"--nimbet-ca", folder.string()}, "--nimbet-ca takes a readable certificate file, and '" + folder.string() + "' is not one"},
         {{"--nimbet-ca", (folders.Root() / "no-such.pem").string()}, "--nimbet-ca takes a readable certificate file"},
+        {{"--screenshot", ""}, "--screenshot needs a value"},
+        {{"--screenshot", folder.string()}, "--screenshot takes a PNG file in an existing folder, not '" + folder.string() + "'"},
+        {{"--screenshot", (folders.Root() / "no-such" / "shot.png").string()}, "--screenshot takes a PNG file"},
+        {{"--size", ""}, "--size needs a value"},
+        {{"--size", "1280"}, "--size takes a size WIDTHxHEIGHT of 16 to 16384 pixels each, not '1280'"},
+        {{"--size", "1280x"}, "--size takes"},
+        {{"--size", "x720"}, "--size takes"},
+        {{"--size", "1280x720x3"}, "--size takes"},
+        {{"--size", "-1280x720"}, "--size takes"},
+        {{"--size", "8x8"}, "--size takes"},
+        {{"--size", "20000x720"}, "--size takes"},
+        {{"--size", "1280X720"}, "--size takes"},
         {{"--frames"}, "missing value for --frames"},
         {{"--fast"}, "unknown option --fast"},
     };
@@ -166,17 +178,19 @@ TEST(OptionsTest, AcceptedValuesReachTheOptions) {
         double seconds;
         float step;
         uint64_t seed;
+        bool untilClosed = false;
     } cases[] = {
-        {{}, 600, -1.0, 1.0f / 60.0f, 0},
+        // Neither length given: 600 frames headless, until closed in a window.
+        {{}, 600, -1.0, 1.0f / 60.0f, 0, true},
         {{"--frames", "0"}, 0, -1.0, 1.0f / 60.0f, 0},
         {{"--frames", "2147483647"}, std::numeric_limits<int>::max(), -1.0, 1.0f / 60.0f, 0},
         {{"--seconds", "2.5"}, -1, 2.5, 1.0f / 60.0f, 0},
         {{"--seconds", "0"}, -1, 0.0, 1.0f / 60.0f, 0},
         {{"--seconds", "3600", "--step", "0.001"}, -1, 3600.0, 0.001f, 0},
         {{"--step", "0.5", "--frames", "3"}, 3, -1.0, 0.5f, 0},
-        {{"--step", "1e-3"}, 600, -1.0, 0.001f, 0},
-        {{"--seed", "0"}, 600, -1.0, 1.0f / 60.0f, 0},
-        {{"--seed", "18446744073709551615"}, 600, -1.0, 1.0f / 60.0f, std::numeric_limits<uint64_t>::max()},
+        {{"--step", "1e-3"}, 600, -1.0, 0.001f, 0, true},
+        {{"--seed", "0"}, 600, -1.0, 1.0f / 60.0f, 0, true},
+        {{"--seed", "18446744073709551615"}, 600, -1.0, 1.0f / 60.0f, std::numeric_limits<uint64_t>::max(), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.args));
@@ -187,6 +201,7 @@ TEST(OptionsTest, AcceptedValuesReachTheOptions) {
         EXPECT_EQ(options->seconds, c.seconds);
         EXPECT_EQ(options->step, c.step);
         EXPECT_EQ(options->seed, c.seed);
+        EXPECT_EQ(options->untilClosed, c.untilClosed);
     }
 
     // A data folder that does not exist yet is made by the first save; a script is a file.
@@ -207,6 +222,15 @@ TEST(OptionsTest, AcceptedValuesReachTheOptions) {
     ASSERT_TRUE(service) << error;
     EXPECT_EQ(service->nimbetHost, "https://127.0.0.1:8443");
     EXPECT_EQ(service->nimbetCa, ca.string());
+
+    const fs::path shot = folders.Root() / "shot.png";
+    const auto display = ParseOptions({"--headless", "--screenshot", shot.string(), "--size", "640x360"}, error);
+    ASSERT_TRUE(display) << error;
+    EXPECT_TRUE(display->headless);
+    EXPECT_EQ(display->screenshot, shot.string());
+    EXPECT_EQ(display->width, 640);
+    EXPECT_EQ(display->height, 360);
+    EXPECT_FALSE(ParseOptions({}, error)->headless);
 }
 
 } // namespace

@@ -29,9 +29,15 @@ struct GameRun {
 };
 
 // Runs the game's executable with these arguments, its output written to `out` and read back.
-inline GameRun RunExecutable(const std::vector<std::string>& args, const std::filesystem::path& out) {
+// Headless, unless a launcher that gives it a display of its own (xvfb-run) is named: a test never
+// opens a window on the desk of the one running it.
+inline GameRun RunExecutable(const std::vector<std::string>& args, const std::filesystem::path& out,
+                             const std::vector<std::string>& launcher = {}) {
     std::ostringstream command;
-    command << ShellQuoted(SHOPFLOOR_EXECUTABLE);
+    for (const std::string& word : launcher) {
+        command << ShellQuoted(word) << ' ';
+    }
+    command << ShellQuoted(SHOPFLOOR_EXECUTABLE) << (launcher.empty() ? " --headless" : "");
     for (const std::string& arg : args) {
         command << ' ' << ShellQuoted(arg);
     }
@@ -54,8 +60,8 @@ inline std::string RunGameScript(const std::filesystem::path& dataDir, const std
     std::filesystem::create_directories(dataDir.parent_path());
     const std::filesystem::path out = dataDir.parent_path() / (dataDir.filename().string() + ".log");
     std::ostringstream command;
-    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --seconds " << seconds << " --data-dir \"" << dataDir.string()
-            << "\" --input \"" << script.string() << "\" --seed 7 --start-time 2026-03-02T09:00:00Z > \""
+    command << '"' << SHOPFLOOR_EXECUTABLE << "\" --headless --seconds " << seconds << " --data-dir \""
+            << dataDir.string() << "\" --input \"" << script.string() << "\" --seed 7 --start-time 2026-03-02T09:00:00Z > \""
             << out.string() << "\" 2>&1";
     const int status = std::system(command.str().c_str());
     std::ifstream in(out);

@@ -1,0 +1,793 @@
+#include "engine/display/detail/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/display/detail/Gl.h"
+#include "engine/display/detail/ShapeMeshes.h"
+#include "engine/display/detail/TextureCache.h"
+
+namespace engine::display {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+constexpr int kMaxOtherDirectional = 4;
+constexpr GLuint kAttribModel = 3; // 3..6: the model matrix's columns
+constexpr GLuint kAttribColor = 7;
+constexpr GLsizei kInstanceStride = sizeof(DrawInstance);
+static_assert(sizeof(DrawInstance) == sizeof(glm::mat4) + sizeof(glm::vec4), "instances are uploaded as they are");
+
+// Outline modes, in the Outline component's order.
+constexpr int kOutlineAll = 0;
+constexpr int kOutlineVisible = 1;
+constexpr int kOutlineHidden = 2;
+constexpr int kOutlineAndSilhouette = 3;
+constexpr int kSilhouetteOnly = 4;
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    mat3 m = mat3(aModel);
+    // The cofactor matrix is the inverse-transpose times the determinant: right under any scale.
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cofactor[0]);
+    vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    vWorld = world.xyz;
+    vUv = aUv;
+    vColor = aColor;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLight;
+uniform sampler2D uBaseMap;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowTexel;
+uniform float uShadowBias;
+uniform vec3 uAmbient;
+uniform int uHasMainLight;
+uniform vec3 uMainDirection;
+uniform vec3 uMainColor;
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalDirection[4];
+uniform vec3 uDirectionalColor[4];
+uniform int uPointCount;
+uniform vec3 uPointPosition[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
+out vec4 fragColor;
+
+float Lit(float ndl) {
+    if (uShadows == 0) {
+        return 1.0;
+    }
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.z >= 1.0) {
+        return 1.0;
+    }
+    // Slope-scaled: grazing surfaces need more bias than ones facing the light.
+    float slope = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.05);
+    float reference = p.z - uShadowBias * (1.0 + min(slope, 8.0));
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x) {
+        for (int y = -1; y <= 1; ++y) {
+            lit += textureLod(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, reference), 0.0);
+        }
+    }
+    return lit / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec4 base = texture(uBaseMap, vUv) * vColor;
+    vec3 light = uAmbient;
+    if (uHasMainLight != 0) {
+        float ndl = max(dot(n, -uMainDirection), 0.0);
+        light += uMainColor * ndl * Lit(ndl);
+    }
+    for (int i = 0; i < uDirectionalCount; ++i) {
+        light += uDirectionalColor[i] * max(dot(n, -uDirectionalDirection[i]), 0.0);
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 toLight = uPointPosition[i] - vWorld;
+        float distance = length(toLight);
+        float falloff = clamp(1.0 - distance / uPointRange[i], 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * falloff * falloff;
+    }
+    fragColor = vec4(base.rgb * light, base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 aModel;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {
+}
+)";
+
+const char* const kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform float uWidenPixels;
+uniform vec2 uViewport;
+void main() {
+    vec4 clip = uViewProjection * uModel * vec4(aPosition, 1.0);
+    vec4 centre = uViewProjection * uModel * vec4(0.0, 0.0, 0.0, 1.0);
+    if (uWidenPixels > 0.0 && clip.w > 0.0 && centre.w > 0.0) {
+        // Away from the centre on screen, at least uWidenPixels along each axis it moves on.
+        vec2 away = (clip.xy / clip.w - centre.xy / centre.w) * uViewport;
+        float reach = max(abs(away.x), abs(away.y));
+        if (reach > 1e-3) {
+            clip.xy += away / reach * (2.0 * uWidenPixels / uViewport) * clip.w;
+        }
+    }
+    gl_Position = clip;
+}
+)";
+
+const char* const kFlatFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    fragColor = uColor;
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 aCentre;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform float uSize;
+out vec2 vCorner;
+void main() {
+    vCorner = aCorner;
+    vec3 p = aCentre + (uRight * aCorner.x + uUp * aCorner.y) * uSize;
+    gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+    if (dot(vCorner, vCorner) > 0.25) {
+        discard;
+    }
+    fragColor = uColor;
+}
+)";
+
+const char* const kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    // One triangle covering the screen: (0,0), (2,0), (0,2) in uv.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uExposureScale;
+uniform vec3 uColorFilter;
+uniform float uSaturation;
+uniform float uVignette;
+uniform vec3 uVignetteColor;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uScene, vUv).rgb * uExposureScale * uColorFilter;
+    float grey = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = max(mix(vec3(grey), c, 1.0 + uSaturation / 100.0), 0.0);
+    float fromCentre = length(vUv - 0.5) * 1.41421356;
+    c = mix(c, uVignetteColor, clamp(uVignette * smoothstep(0.25, 1.0, fromCentre), 0.0, 1.0));
+    fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const void* ByteOffset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Grows a stream buffer only when the frame needs more; otherwise orphans and refills it.
+void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+    }
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0) {
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
+} // namespace
+
+struct SceneRenderer::Impl {
+    explicit Impl(TextureCache& t) : textures(t) {}
+    ~Impl();
+
+    bool Init(std::string* error);
+    void Stage(const SceneFrame& frame);
+    void ShadowPass(const SceneFrame& frame);
+    void MainPass(const SceneFrame& frame);
+    void DrawBatches(const SceneFrame& frame, bool transparent);
+    void OutlinePass(const SceneFrame& frame);
+    void ParticlePass(const SceneFrame& frame);
+    void PostPass(const SceneFrame& frame, GLuint framebuffer, int width, int height);
+    void BindInstances(size_t first);
+    void DrawShape(MeshShape shape, GLsizei instances);
+
+    TextureCache& textures;
+    bool ready = false;
+    int drawCalls = 0;
+
+    ShapeMeshes shapes;
+    ShaderProgram lit;
+    ShaderProgram depth;
+    ShaderProgram outline;
+    ShaderProgram particle;
+    ShaderProgram post;
+    RenderTarget scene;
+    RenderTarget shadow;
+
+    // Uniform locations, looked up once when the programs are built.
+    struct {
+        GLint viewProjection, lightViewProjection, baseMap, shadowMap, shadows, shadowTexel, shadowBias, ambient;
+        GLint hasMainLight, mainDirection, mainColor, directionalCount, directionalDirection, directionalColor;
+        GLint pointCount, pointPosition, pointColor, pointRange;
+    } litU{};
+    GLint depthLightViewProjection = -1;
+    struct {
+        GLint viewProjection, model, widenPixels, viewport, color;
+    } outlineU{};
+    struct {
+        GLint viewProjection, right, up, size, color;
+    } particleU{};
+    struct {
+        GLint scene, exposureScale, colorFilter, saturation, vignette, vignetteColor;
+    } postU{};
+
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    GLuint particleArray = 0;
+    GLuint cornerBuffer = 0;
+    GLuint particleBuffer = 0;
+    size_t particleCapacity = 0;
+    GLuint emptyArray = 0;
+
+    // Per-frame staging, kept between frames so a steady scene allocates nothing.
+    std::vector<DrawInstance> staged;
+    std::vector<size_t> batchFirst;
+    std::vector<std::pair<float, uint32_t>> depthOrder;
+    std::vector<glm::vec3> stagedParticles;
+    std::vector<size_t> particleFirst;
+    std::array<glm::vec3, kMaxPointLights> pointPositions{};
+    std::array<glm::vec3, kMaxPointLights> pointColors{};
+    std::array<float, kMaxPointLights> pointRanges{};
+    std::array<glm::vec3, kMaxOtherDirectional> directionalDirections{};
+    std::array<glm::vec3, kMaxOtherDirectional> directionalColors{};
+
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    float scale = 1.0f;
+    glm::mat4 viewProjection{1.0f};
+    glm::mat4 lightViewProjection{1.0f};
+    bool shadowsOn = false;
+    float shadowBias = 0.0f;
+    GLenum frontFace = GL_CW;
+};
+
+SceneRenderer::Impl::~Impl() {
+    if (instanceBuffer != 0) {
+        glDeleteBuffers(1, &instanceBuffer);
+    }
+    if (cornerBuffer != 0) {
+        glDeleteBuffers(1, &cornerBuffer);
+    }
+    if (particleBuffer != 0) {
+        glDeleteBuffers(1, &particleBuffer);
+    }
+    if (particleArray != 0) {
+        glDeleteVertexArrays(1, &particleArray);
+    }
+    if (emptyArray != 0) {
+        glDeleteVertexArrays(1, &emptyArray);
+    }
+}
+
+bool SceneRenderer::Impl::Init(std::string* error) {
+    if (ready) {
+        return true;
+    }
+    if (!lit.Build("scene lit", kLitVertex, kLitFragment, error) ||
+        !depth.Build("scene shadow", kDepthVertex, kDepthFragment, error) ||
+        !outline.Build("scene outline", kOutlineVertex, kFlatFragment, error) ||
+        !particle.Build("scene particles", kParticleVertex, kParticleFragment, error) ||
+        !post.Build("scene post", kPostVertex, kPostFragment, error)) {
+        return false;
+    }
+    litU = {lit.Uniform("uViewProjection"), lit.Uniform("uLightViewProjection"), lit.Uniform("uBaseMap"),
+            lit.Uniform("uShadowMap"), lit.Uniform("uShadows"), lit.Uniform("uShadowTexel"),
+            lit.Uniform("uShadowBias"), lit.Uniform("uAmbient"), lit.Uniform("uHasMainLight"),
+            lit.Uniform("uMainDirection"), lit.Uniform("uMainColor"), lit.Uniform("uDirectionalCount"),
+            lit.Uniform("uDirectionalDirection"), lit.Uniform("uDirectionalColor"), lit.Uniform("uPointCount"),
+            lit.Uniform("uPointPosition"), lit.Uniform("uPointColor"), lit.Uniform("uPointRange")};
+    depthLightViewProjection = depth.Uniform("uLightViewProjection");
+    outlineU = {outline.Uniform("uViewProjection"), outline.Uniform("uModel"), outline.Uniform("uWidenPixels"),
+                outline.Uniform("uViewport"), outline.Uniform("uColor")};
+    particleU = {particle.Uniform("uViewProjection"), particle.Uniform("uRight"), particle.Uniform("uUp"),
+                 particle.Uniform("uSize"), particle.Uniform("uColor")};
+    postU = {post.Uniform("uScene"), post.Uniform("uExposureScale"), post.Uniform("uColorFilter"),
+             post.Uniform("uSaturation"), post.Uniform("uVignette"), post.Uniform("uVignetteColor")};
+    lit.Use();
+    glUniform1i(litU.baseMap, 0);
+    glUniform1i(litU.shadowMap, 1);
+    post.Use();
+    glUniform1i(postU.scene, 0);
+    glUseProgram(0);
+
+    shapes.Upload();
+    glGenBuffers(1, &instanceBuffer);
+    DrawInstance one;
+    Upload(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, &one, sizeof one);
+    for (int i = 0; i < kShapeCount; ++i) {
+        glBindVertexArray(shapes.vertexArray(static_cast<MeshShape>(i)));
+        for (GLuint a = kAttribModel; a <= kAttribColor; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        BindInstances(0);
+    }
+
+    // The particles' square, as a strip, and their centres per instance.
+    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &particleArray);
+    glGenBuffers(1, &cornerBuffer);
+    glGenBuffers(1, &particleBuffer);
+    glBindVertexArray(particleArray);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    const glm::vec3 origin{0.0f};
+    Upload(GL_ARRAY_BUFFER, particleBuffer, particleCapacity, &origin, sizeof origin);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glVertexAttribDivisor(1, 1);
+
+    glGenVertexArrays(1, &emptyArray);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    const std::string glError = TakeGlError();
+    if (!glError.empty()) {
+        if (error) {
+            *error = "scene renderer: " + glError + " while making its buffers";
+        }
+        return false;
+    }
+    ready = true;
+    return true;
+}
+
+// Points the bound shape's per-instance attributes at the copies from first on.
+void SceneRenderer::Impl::BindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = first * sizeof(DrawInstance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(kAttribModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              ByteOffset(base + c * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride, ByteOffset(base + sizeof(glm::mat4)));
+}
+
+void SceneRenderer::Impl::DrawShape(MeshShape shape, GLsizei instances) {
+    glDrawElementsInstanced(GL_TRIANGLES, shapes.indexCount(shape), GL_UNSIGNED_SHORT, nullptr, instances);
+    ++drawCalls;
+}
+
+// Every copy of the frame in one buffer: the transparent batches' copies far to near.
+void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
+    staged.clear();
+    batchFirst.clear();
+    for (const DrawBatch& batch : frame.batches) {
+        batchFirst.push_back(staged.size());
+        if (!batch.transparent) {
+            staged.insert(staged.end(), batch.instances.begin(), batch.instances.end());
+            continue;
+        }
+        depthOrder.clear();
+        for (size_t i = 0; i < batch.instances.size(); ++i) {
+            const glm::vec3 at(batch.instances[i].model[3]);
+            const glm::vec3 d = at - frame.cameraPosition;
+            depthOrder.emplace_back(glm::dot(d, d), static_cast<uint32_t>(i));
+        }
+        std::sort(depthOrder.begin(), depthOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& entry : depthOrder) {
+            staged.push_back(batch.instances[entry.second]);
+        }
+    }
+    Upload(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, staged.data(), staged.size() * sizeof(DrawInstance));
+
+    stagedParticles.clear();
+    particleFirst.clear();
+    for (const ParticleBatch& batch : frame.particles) {
+        particleFirst.push_back(stagedParticles.size());
+        stagedParticles.insert(stagedParticles.end(), batch.positions.begin(), batch.positions.end());
+    }
+    if (!stagedParticles.empty()) {
+        Upload(GL_ARRAY_BUFFER, particleBuffer, particleCapacity, stagedParticles.data(),
+               stagedParticles.size() * sizeof(glm::vec3));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// The main light's depth over an orthographic box fitted around everything drawn.
+void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
+    shadowsOn = false;
+    const float lightLength = glm::length(frame.mainLight.direction);
+    if (!frame.hasMainLight || !frame.hasDrawnBounds || !(lightLength > 1e-6f) || staged.empty()) {
+        return;
+    }
+    const int size = frame.renderScale < 1.0f ? 1024 : 2048;
+    if (!shadow.Ensure(size, size, true)) {
+        return;
+    }
+    const glm::vec3 direction = frame.mainLight.direction / lightLength;
+    const Bounds& bounds = frame.drawnBounds;
+    const float radius = std::max(glm::length(bounds.extents), 0.01f);
+    const glm::vec3 up = std::abs(direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(bounds.center - direction * radius * 2.0f, bounds.center, up);
+    glm::vec3 lo(1e30f);
+    glm::vec3 hi(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner = bounds.center + bounds.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        const glm::vec3 v(lightView * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    const float margin = 0.05f;
+    lo -= margin;
+    hi += margin;
+    // The light looks down -Z: the nearest corner has the largest z.
+    lightViewProjection = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z, -lo.z) * lightView;
+    const float texelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(size);
+    shadowBias = 1.5f * texelWorld / (hi.z - lo.z);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer());
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    depth.Use();
+    glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    for (size_t b = 0; b < frame.batches.size(); ++b) {
+        const DrawBatch& batch = frame.batches[b];
+        if (batch.transparent || batch.instances.empty()) {
+            continue;
+        }
+        glBindVertexArray(shapes.vertexArray(batch.mesh));
+        BindInstances(batchFirst[b]);
+        DrawShape(batch.mesh, static_cast<GLsizei>(batch.instances.size()));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsOn = true;
+}
+
+void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.framebuffer());
+    glViewport(0, 0, sceneWidth, sceneHeight);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, 1.0f);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glFrontFace(frontFace);
+    if (staged.empty()) {
+        return;
+    }
+
+    lit.Use();
+    glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glUniform1i(litU.shadows, shadowsOn ? 1 : 0);
+    glUniform1f(litU.shadowTexel, shadowsOn ? 1.0f / static_cast<float>(shadow.width()) : 0.0f);
+    glUniform1f(litU.shadowBias, shadowBias);
+    glUniform3fv(litU.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform1i(litU.hasMainLight, frame.hasMainLight ? 1 : 0);
+    const glm::vec3 mainDirection = glm::length(frame.mainLight.direction) > 1e-6f
+                                        ? glm::normalize(frame.mainLight.direction)
+                                        : glm::vec3(0.0f, -1.0f, 0.0f);
+    glUniform3fv(litU.mainDirection, 1, glm::value_ptr(mainDirection));
+    glUniform3fv(litU.mainColor, 1, glm::value_ptr(frame.mainLight.color));
+    const int directional = static_cast<int>(std::min<size_t>(frame.otherDirectional.size(), kMaxOtherDirectional));
+    for (int i = 0; i < directional; ++i) {
+        const DirectionalLightData& light = frame.otherDirectional[static_cast<size_t>(i)];
+        const float length = glm::length(light.direction);
+        directionalDirections[static_cast<size_t>(i)] = length > 1e-6f ? light.direction / length : glm::vec3(0.0f);
+        directionalColors[static_cast<size_t>(i)] = light.color;
+    }
+    glUniform1i(litU.directionalCount, directional);
+    if (directional > 0) {
+        glUniform3fv(litU.directionalDirection, directional, &directionalDirections[0].x);
+        glUniform3fv(litU.directionalColor, directional, &directionalColors[0].x);
+    }
+    const int points = static_cast<int>(std::min<size_t>(frame.pointLights.size(), kMaxPointLights));
+    for (int i = 0; i < points; ++i) {
+        const PointLightData& light = frame.pointLights[static_cast<size_t>(i)];
+        pointPositions[static_cast<size_t>(i)] = light.position;
+        pointColors[static_cast<size_t>(i)] = light.color;
+        pointRanges[static_cast<size_t>(i)] = std::max(light.range, 1e-3f);
+    }
+    glUniform1i(litU.pointCount, points);
+    if (points > 0) {
+        glUniform3fv(litU.pointPosition, points, &pointPositions[0].x);
+        glUniform3fv(litU.pointColor, points, &pointColors[0].x);
+        glUniform1fv(litU.pointRange, points, pointRanges.data());
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadow.depthTexture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    DrawBatches(frame, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(frame, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void SceneRenderer::Impl::DrawBatches(const SceneFrame& frame, bool transparent) {
+    GLuint boundTexture = 0;
+    for (size_t b = 0; b < frame.batches.size(); ++b) {
+        const DrawBatch& batch = frame.batches[b];
+        if (batch.transparent != transparent || batch.instances.empty()) {
+            continue;
+        }
+        if (ShapeMeshes::IsClosed(batch.mesh)) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        const GLuint texture = textures.For(batch.texture);
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+        glBindVertexArray(shapes.vertexArray(batch.mesh));
+        BindInstances(batchFirst[b]);
+        DrawShape(batch.mesh, static_cast<GLsizei>(batch.instances.size()));
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+// Each highlight: its shape marked in the stencil, then drawn widened where it is not marked.
+void SceneRenderer::Impl::OutlinePass(const SceneFrame& frame) {
+    if (frame.outlines.empty()) {
+        return;
+    }
+    outline.Use();
+    glUniformMatrix4fv(outlineU.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform2f(outlineU.viewport, static_cast<float>(sceneWidth), static_cast<float>(sceneHeight));
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glStencilMask(0xFF);
+    for (const OutlineDraw& o : frame.outlines) {
+        if (o.mode < kOutlineAll || o.mode > kSilhouetteOnly) {
+            continue;
+        }
+        glBindVertexArray(shapes.vertexArray(o.mesh));
+        BindInstances(0); // unused here, but kept inside the buffer
+        glUniformMatrix4fv(outlineU.model, 1, GL_FALSE, glm::value_ptr(o.model));
+        glClear(GL_STENCIL_BUFFER_BIT);
+
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDisable(GL_DEPTH_TEST);
+        glUniform1f(outlineU.widenPixels, 0.0f);
+        DrawShape(o.mesh, 1);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+        if (o.mode != kSilhouetteOnly) {
+            glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            if (o.mode == kOutlineVisible || o.mode == kOutlineHidden) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(o.mode == kOutlineVisible ? GL_LEQUAL : GL_GREATER);
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+            glEnable(GL_BLEND);
+            glUniform4fv(outlineU.color, 1, glm::value_ptr(o.color));
+            glUniform1f(outlineU.widenPixels, std::max(o.width, 0.0f) * scale);
+            DrawShape(o.mesh, 1);
+        }
+        if (o.mode == kOutlineAndSilhouette || o.mode == kSilhouetteOnly) {
+            // Each marked pixel once: the shape's far side would otherwise blend in a second time.
+            glStencilFunc(GL_EQUAL, 1, 0xFF);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+            glDisable(GL_DEPTH_TEST);
+            glEnable(GL_BLEND);
+            const glm::vec4 fill(glm::vec3(o.color), o.color.w * 0.5f);
+            glUniform4fv(outlineU.color, 1, glm::value_ptr(fill));
+            glUniform1f(outlineU.widenPixels, 0.0f);
+            DrawShape(o.mesh, 1);
+        }
+    }
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Impl::ParticlePass(const SceneFrame& frame) {
+    if (stagedParticles.empty()) {
+        return;
+    }
+    particle.Use();
+    glUniformMatrix4fv(particleU.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    // The view's first two rows are the camera's right and up in the world.
+    const glm::vec3 right(frame.view[0][0], frame.view[1][0], frame.view[2][0]);
+    const glm::vec3 up(frame.view[0][1], frame.view[1][1], frame.view[2][1]);
+    glUniform3fv(particleU.right, 1, glm::value_ptr(right));
+    glUniform3fv(particleU.up, 1, glm::value_ptr(up));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(particleArray);
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer);
+    for (size_t p = 0; p < frame.particles.size(); ++p) {
+        const ParticleBatch& batch = frame.particles[p];
+        if (batch.positions.empty()) {
+            continue;
+        }
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), ByteOffset(particleFirst[p] * sizeof(glm::vec3)));
+        glUniform4fv(particleU.color, 1, glm::value_ptr(batch.color));
+        glUniform1f(particleU.size, batch.size);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.positions.size()));
+        ++drawCalls;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+// The scene scaled up onto the framebuffer, with the volumes' look.
+void SceneRenderer::Impl::PostPass(const SceneFrame& frame, GLuint framebuffer, int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    post.Use();
+    const PostProcessData& look = frame.post;
+    glUniform1f(postU.exposureScale, std::exp2(std::clamp(look.exposure, -16.0f, 16.0f)));
+    glUniform3fv(postU.colorFilter, 1, glm::value_ptr(look.colorFilter));
+    glUniform1f(postU.saturation, std::clamp(look.saturation, -100.0f, 100.0f));
+    glUniform1f(postU.vignette, std::clamp(look.vignetteIntensity, 0.0f, 1.0f));
+    glUniform3fv(postU.vignetteColor, 1, glm::value_ptr(look.vignetteColor));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.colorTexture());
+    glBindVertexArray(emptyArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+SceneRenderer::SceneRenderer(TextureCache& textures) : impl_(std::make_unique<Impl>(textures)) {}
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::Init(std::string* error) { return impl_->Init(error); }
+
+void SceneRenderer::Draw(const SceneFrame& frame, GLuint framebuffer, int width, int height) {
+    Impl& r = *impl_;
+    r.drawCalls = 0;
+    const float scale = std::isfinite(frame.renderScale) ? std::clamp(frame.renderScale, 0.1f, 1.0f) : 1.0f;
+    const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool drawable = r.ready && frame.hasCamera && width > 0 && height > 0;
+    if (drawable && r.scene.Ensure(sceneWidth, sceneHeight)) {
+        r.scale = scale;
+        r.sceneWidth = sceneWidth;
+        r.sceneHeight = sceneHeight;
+        r.viewProjection = frame.projection * frame.view;
+        // A mirrored view (the Z flip onto GL's -Z) turns front faces clockwise on screen.
+        r.frontFace = glm::determinant(glm::mat3(frame.view)) < 0.0f ? GL_CW : GL_CCW;
+        r.lightViewProjection = glm::mat4(1.0f);
+        r.Stage(frame);
+        r.ShadowPass(frame);
+        r.MainPass(frame);
+        r.OutlinePass(frame);
+        r.ParticlePass(frame);
+        r.PostPass(frame, framebuffer, width, height);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(frame.clearColor.x, frame.clearColor.y, frame.clearColor.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // What the widgets drawn next expect.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, std::max(width, 0), std::max(height, 0));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    lastDrawCalls_ = r.drawCalls;
+}
+
+} // namespace engine::display
