@@ -1,0 +1,50 @@
+// A whole frame of the busy store (bench/busy_store_scene.h) as the display draws it, off-screen
+// at 1280 x 720: the scene and the widgets gathered from the world, then every GL call of the
+// shadow, lit, outline, particle, post and widget passes submitted. The world steps outside the
+// timing. The CPU time is the main thread's alone: the software rasteriser's own threads (Mesa's
+// llvmpipe on a machine without a GPU) draw beside it and are left out, as a GPU would be.
+// Without an off-screen OpenGL context the bench is skipped.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/busy_store_scene.h"
+#include "engine/display/Display.h"
+
+namespace {
+
+using frame_bench::BusyStore;
+using frame_bench::kFrame;
+
+void BM_DrawBusyStoreFrame(benchmark::State& state) {
+    std::string why;
+    // Opened first: the screen's size is set before the widgets are laid out.
+    std::unique_ptr<engine::Display> display = engine::Display::OpenOffscreen(1280, 720, &why);
+    if (!display || display->isWindow()) {
+        state.SkipWithError(("no off-screen OpenGL: " + why).c_str());
+        return;
+    }
+    BusyStore busy;
+    if (!busy.error.empty()) {
+        state.SkipWithError(busy.error.c_str());
+        return;
+    }
+    engine::World& world = *busy.scene.world;
+    display->Present(world); // shaders, meshes, textures and glyphs are made once, before the timing
+    double calls = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.Step(kFrame);
+        state.ResumeTiming();
+        display->Present(world);
+        calls += display->lastDrawCalls();
+    }
+    state.counters["draw_calls"] = calls / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["clients"] = busy.clients;
+}
+BENCHMARK(BM_DrawBusyStoreFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+} // namespace
+
+BENCHMARK_MAIN();
