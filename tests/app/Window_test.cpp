@@ -376,7 +376,10 @@ TEST_F(WindowTest, TheFirstStepsShowTheHudTheStoreAndTheFocusedCrate) {
     const fs::path windowShot = root / "window.png";
     const shopfloor::testing::GameRun window = shopfloor::testing::RunExecutable(
         GameArgs(root / "window-data", windowShot), root / "window.log",
-        {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"});
+        // Under the sanitizers the window's run checks memory errors but not leaks: the desktop
+        // session's libraries (D-Bus, the GL driver unloaded at exit) keep what they allocate for
+        // the life of the process. The headless run below is checked for leaks as every run is.
+        {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"});
     ASSERT_EQ(window.status, 0) << window.output;
     EXPECT_NE(window.output.find("shopfloor: window drawn by OpenGL"), std::string::npos) << window.output;
     EXPECT_NE(window.output.find("shopfloor: ran 474 frames"), std::string::npos) << window.output;
