@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev libglm-dev
   libbullet-dev librecast-dev libstb-dev
   libcpp-httplib-dev libssl-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   libsdl2-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libfreetype-dev fonts-dejavu-core
   xvfb xauth
 )

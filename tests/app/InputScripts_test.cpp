@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,12 +86,19 @@ constexpr double kFreshSeconds = 900.0;
 
 TEST(InputScriptsTest, TwoRunsOfEachScriptPrintTheSameLines) {
     shopfloor::testing::GameFolders folders("scripts");
+    // Every run is a process of its own on a folder of its own: they play side by side.
+    std::vector<std::array<std::future<std::string>, 2>> runs;
     for (ScriptRun run : kScripts) {
-        SCOPED_TRACE(run.script);
         run.seconds = std::min(run.seconds, kFreshSeconds);
-        const std::string first = RunGame(folders.Root() / (std::string(run.script) + "-1"), run);
-        const std::string second = RunGame(folders.Root() / (std::string(run.script) + "-2"), run);
-        ASSERT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
+        const fs::path root = folders.Root();
+        runs.push_back({std::async(std::launch::async, [root, run] { return RunGame(root / (std::string(run.script) + "-1"), run); }),
+                        std::async(std::launch::async, [root, run] { return RunGame(root / (std::string(run.script) + "-2"), run); })});
+    }
+    for (size_t i = 0; i < kScripts.size(); ++i) {
+        SCOPED_TRACE(kScripts[i].script);
+        const std::string first = runs[i][0].get();
+        const std::string second = runs[i][1].get();
+        EXPECT_NE(first.find("shopfloor: ran "), std::string::npos) << first;
         EXPECT_EQ(first.find("ERROR: Input script"), std::string::npos) << first;
         EXPECT_EQ(first, second);
     }
