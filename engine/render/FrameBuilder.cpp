@@ -288,7 +288,19 @@ void FrameBuilder::GatherRenderers(World& world, uint32_t cullingMask, SceneFram
         std::shared_ptr<const Texture2D> lastTexture;
         bool haveLast = false;
         std::shared_ptr<const Texture2D> spriteTexture;
-        for (const RendererRegistry::Entry& entry : registry->renderers()) {
+        const std::vector<RendererRegistry::Entry>& entries = registry->renderers();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            // The renderers, their objects and their transforms lie all over memory: asking for
+            // the ones a few steps ahead keeps the loop from waiting on each in turn.
+            if (i + 8 < entries.size()) {
+                __builtin_prefetch(entries[i + 8].renderer);
+            }
+            if (i + 4 < entries.size()) {
+                const Renderer* ahead = entries[i + 4].renderer;
+                __builtin_prefetch(ahead->gameObject());
+                __builtin_prefetch(ahead->sharedMaterials().data());
+            }
+            const RendererRegistry::Entry& entry = entries[i];
             const Renderer& renderer = *entry.renderer;
             if (renderer.IsDestroying() || !OnLayers(*renderer.gameObject(), cullingMask)) {
                 continue;
