@@ -47,6 +47,10 @@ struct Display::Impl {
         } else if (offscreen) {
             offscreen->MakeCurrent();
         }
+    }
+
+    // The GL objects, before the context that owns them.
+    void ReleaseGl() {
         target.reset();
         ui.reset();
         scene.reset();
@@ -129,11 +133,8 @@ std::unique_ptr<Display> Display::OpenOffscreen(int width, int height, std::stri
     if (!impl->offscreen || !impl->InitGl(&glWhy)) {
         // Without GL the picture renderer still shows the scene (without the widgets).
         Log::Warning("display: no off-screen OpenGL (" + glWhy + "); screenshots come from the CPU picture renderer");
+        impl->ReleaseGl();
         impl->offscreen.reset();
-        impl->target.reset();
-        impl->ui.reset();
-        impl->scene.reset();
-        impl->textures.reset();
         impl->cpu = true;
         impl->description = "CPU picture renderer";
     }

@@ -74,18 +74,7 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
         glDeleteProgram(id_);
     }
     id_ = program;
-    uniforms_.clear();
     return true;
-}
-
-GLint ShaderProgram::Uniform(const char* name) {
-    auto it = uniforms_.find(name);
-    if (it != uniforms_.end()) {
-        return it->second;
-    }
-    const GLint location = glGetUniformLocation(id_, name);
-    uniforms_.emplace(name, location);
-    return location;
 }
 
 RenderTarget::~RenderTarget() { Release(); }

@@ -1,12 +1,11 @@
 #pragma once
 #include <string>
-#include <unordered_map>
 
 #include <epoxy/gl.h>
 
 namespace engine::display {
 
-// A linked vertex and fragment shader pair, with its uniform locations looked up once.
+// A linked vertex and fragment shader pair.
 class ShaderProgram {
 public:
     ShaderProgram() = default;
@@ -19,12 +18,12 @@ public:
     bool valid() const { return id_ != 0; }
     GLuint id() const { return id_; }
     void Use() const { glUseProgram(id_); }
-    // -1 for a uniform the program does not have (setting it is then a no-op in GL).
-    GLint Uniform(const char* name);
+    // -1 for a uniform the program does not have (setting it is then a no-op in GL). Looked up
+    // once, when the renderer is set up.
+    GLint Uniform(const char* name) const { return glGetUniformLocation(id_, name); }
 
 private:
     GLuint id_ = 0;
-    std::unordered_map<std::string, GLint> uniforms_;
 };
 
 // An off-screen colour (RGBA8) and depth target, or a depth-only one (a shadow map).

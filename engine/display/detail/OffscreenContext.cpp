@@ -52,9 +52,4 @@ void OffscreenContext::MakeCurrent() {
                    static_cast<EGLContext>(context_));
 }
 
-std::string OffscreenContext::RendererName() const {
-    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return name ? name : "";
-}
-
 } // namespace engine::display

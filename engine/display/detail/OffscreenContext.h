@@ -15,8 +15,6 @@ public:
     // Null, with the reason in why, when the machine has no such context.
     static std::unique_ptr<OffscreenContext> Open(std::string* why);
     void MakeCurrent();
-    // The renderer's name as GL reports it ("llvmpipe (...)").
-    std::string RendererName() const;
 
 private:
     OffscreenContext() = default;

@@ -93,29 +93,4 @@ GLuint TextureCache::For(const std::shared_ptr<const Texture2D>& texture) {
     return id;
 }
 
-void TextureCache::SizeOf(GLuint id, int& width, int& height) const {
-    width = height = 0;
-    auto match = [&](const Entry& e) {
-        if (e.id == id) {
-            width = e.width;
-            height = e.height;
-            return true;
-        }
-        return false;
-    };
-    if (match(white_)) {
-        return;
-    }
-    for (const auto& [path, e] : byPath_) {
-        if (match(e)) {
-            return;
-        }
-    }
-    for (const auto& [key, p] : byPicture_) {
-        if (match(p.entry)) {
-            return;
-        }
-    }
-}
-
 } // namespace engine::display

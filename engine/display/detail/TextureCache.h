@@ -27,9 +27,6 @@ public:
     // A texture: by path when it has no pixels, else its own pixels (uploaded once per picture).
     GLuint For(const std::shared_ptr<const Texture2D>& texture);
     GLuint White();
-    // Pixel size of a texture made here (0 x 0 for one not made here).
-    void SizeOf(GLuint id, int& width, int& height) const;
-    size_t size() const { return byPath_.size() + byPicture_.size(); }
 
 private:
     struct Entry {
