@@ -31,6 +31,17 @@ protected:
         return ads;
     }
 
+    // A fresh world whose ad networks answer every request with this outcome, advertising started.
+    AdvertisingManager* RestartAds(AdOutcome outcome) {
+        world.reset();
+        ResetOutsideServices();
+        world = std::make_unique<engine::World>();
+        shown.clear();
+        failed.clear();
+        AdNetworkSdk::SetOutcome(outcome);
+        return StartAds();
+    }
+
     int Shows() {
         return static_cast<int>(AdNetworkSdk::Get("unity_ads").shows.size() +
                                 AdNetworkSdk::Get("applovin_maxsdk").shows.size());
@@ -127,13 +138,7 @@ TEST_F(AdvertisingTest, RewardedVideoReportsItsOutcomeWithTheRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world.reset();
-        ResetOutsideServices();
-        world = std::make_unique<engine::World>();
-        shown.clear();
-        failed.clear();
-        AdNetworkSdk::SetOutcome(c.outcome);
-        StartAds();
+        RestartAds(c.outcome);
         engine::LogCapture log;
 
         ads->ShowReawardedVideo(RewardedType::ADDITIONAL_DOLLARS_10, 25);
@@ -159,13 +164,7 @@ TEST_F(AdvertisingTest, TwoOpenRequestsEachReportTheirOwn) {
     const Case cases[] = {{"watched", AdOutcome::Shown}, {"failed", AdOutcome::Failed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world.reset();
-        ResetOutsideServices();
-        world = std::make_unique<engine::World>();
-        shown.clear();
-        failed.clear();
-        AdNetworkSdk::SetOutcome(c.outcome);
-        StartAds();
+        RestartAds(c.outcome);
         ads->ShowReawardedVideo(RewardedType::ADDITIONAL_PREMIUM_10, 3);
         ads->ShowReawardedVideo(RewardedType::SPEED_UP_DEILIVERY, 0);
         EXPECT_EQ(Shows(), 2);
