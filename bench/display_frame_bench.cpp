@@ -1,7 +1,8 @@
 // A whole frame of the busy store (bench/busy_store_scene.h) as the display draws it, off-screen
 // at 1280 x 720: the scene and the widgets gathered from the world, then every GL call of the
 // shadow, lit, outline, particle, post and widget passes submitted. The world steps outside the
-// timing. The CPU time is the main thread's alone: the software rasteriser's own threads (Mesa's
+// timing, at each quality level (0 Low, 1 Medium, 2 High, the engine's default). The CPU time is
+// the main thread's alone: the software rasteriser's own threads (Mesa's
 // llvmpipe on a machine without a GPU) draw beside it and are left out, as a GPU would be.
 // Without an off-screen OpenGL context the bench is skipped.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 
 #include "bench/busy_store_scene.h"
 #include "engine/display/Display.h"
+#include "engine/render/QualitySettings.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ void BM_DrawBusyStoreFrame(benchmark::State& state) {
         state.SkipWithError(busy.error.c_str());
         return;
     }
+    engine::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
     engine::World& world = *busy.scene.world;
     display->Present(world); // shaders, meshes, textures and glyphs are made once, before the timing
     double calls = 0.0;
@@ -43,7 +46,7 @@ void BM_DrawBusyStoreFrame(benchmark::State& state) {
     state.counters["draw_calls"] = calls / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["clients"] = busy.clients;
 }
-BENCHMARK(BM_DrawBusyStoreFrame)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_DrawBusyStoreFrame)->ArgName("quality")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 } // namespace
 

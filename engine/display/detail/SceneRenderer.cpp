@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -22,10 +23,10 @@ namespace {
 
 constexpr int kMaxPointLights = 8;
 constexpr int kMaxOtherDirectional = 4;
-constexpr GLuint kAttribModel = 3; // 3..6: the model matrix's columns
-constexpr GLuint kAttribColor = 7;
-constexpr GLsizei kInstanceStride = sizeof(DrawInstance);
-static_assert(sizeof(DrawInstance) == sizeof(glm::mat4) + sizeof(glm::vec4), "instances are uploaded as they are");
+// Each copy is five RGBA texels of the instance buffer: the model matrix's columns, then colour.
+constexpr int kTexelsPerInstance = 5;
+constexpr GLint kInstanceUnit = 2;
+static_assert(sizeof(DrawInstance) == kTexelsPerInstance * sizeof(glm::vec4), "instances are uploaded as they are");
 
 // Outline modes, in the Outline component's order.
 constexpr int kOutlineAll = 0;
@@ -38,8 +39,10 @@ const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in mat4 aModel;
-layout(location = 7) in vec4 aColor;
+layout(location = 3) in float aCopy;
+uniform samplerBuffer uInstances;
+uniform int uFirst;
+uniform int uCopies;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vWorld;
@@ -48,15 +51,18 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
 void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    mat3 m = mat3(aModel);
+    int t = (uFirst + gl_InstanceID * uCopies + int(aCopy)) * 5;
+    mat4 model = mat4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2),
+                      texelFetch(uInstances, t + 3));
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
     // The cofactor matrix is the inverse-transpose times the determinant: right under any scale.
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cofactor[0]);
     vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
     vWorld = world.xyz;
     vUv = aUv;
-    vColor = aColor;
+    vColor = texelFetch(uInstances, t + 4);
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
@@ -97,13 +103,14 @@ float Lit(float ndl) {
     // Slope-scaled: grazing surfaces need more bias than ones facing the light.
     float slope = sqrt(max(1.0 - ndl * ndl, 0.0)) / max(ndl, 0.05);
     float reference = p.z - uShadowBias * (1.0 + min(slope, 8.0));
+    // Four filtered lookups half a texel off the centre: a 3 x 3 tent over the depth texels.
     float lit = 0.0;
-    for (int x = -1; x <= 1; ++x) {
-        for (int y = -1; y <= 1; ++y) {
-            lit += textureLod(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, reference), 0.0);
+    for (int x = 0; x < 2; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            lit += textureLod(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel, reference), 0.0);
         }
     }
-    return lit / 9.0;
+    return lit * 0.25;
 }
 
 void main() {
@@ -132,10 +139,16 @@ void main() {
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-layout(location = 3) in mat4 aModel;
+layout(location = 3) in float aCopy;
+uniform samplerBuffer uInstances;
+uniform int uFirst;
+uniform int uCopies;
 uniform mat4 uLightViewProjection;
 void main() {
-    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
+    int t = (uFirst + gl_InstanceID * uCopies + int(aCopy)) * 5;
+    mat4 model = mat4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2),
+                      texelFetch(uInstances, t + 3));
+    gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
 }
 )";
 
@@ -243,6 +256,84 @@ void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
     }
 }
 
+// The copies nearest the eye first, appended to out: opaque ones drawn so let the depth test turn
+// away what they hide before it is shaded. The key is the top 16 bits of the squared distance
+// (a non-negative float's bits order like its value), sorted in two byte-wide counting passes:
+// coarse, which costs a little overdraw, and linear in the copies.
+void AppendNearFirst(const std::vector<DrawInstance>& in, const glm::vec3& eye, std::vector<uint16_t>& keys,
+                     std::vector<uint32_t>& order, std::vector<uint32_t>& scratch, std::vector<DrawInstance>& out) {
+    const size_t n = in.size();
+    keys.resize(n);
+    order.resize(n);
+    scratch.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3 d = glm::vec3(in[i].model[3]) - eye;
+        const float squared = glm::dot(d, d);
+        uint32_t bits = 0xFFFFFFFFu; // a NaN last
+        if (squared >= 0.0f) {
+            std::memcpy(&bits, &squared, sizeof bits);
+        }
+        keys[i] = static_cast<uint16_t>(bits >> 16);
+    }
+    auto pass = [&](const uint32_t* from, uint32_t* to, int shift) {
+        std::array<uint32_t, 257> start{};
+        for (size_t i = 0; i < n; ++i) {
+            ++start[((keys[from ? from[i] : i] >> shift) & 0xFFu) + 1];
+        }
+        for (size_t b = 1; b < start.size(); ++b) {
+            start[b] += start[b - 1];
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t item = from ? from[i] : static_cast<uint32_t>(i);
+            to[start[(keys[item] >> shift) & 0xFFu]++] = item;
+        }
+    };
+    pass(nullptr, scratch.data(), 0);
+    pass(scratch.data(), order.data(), 8);
+    for (const uint32_t i : order) {
+        out.push_back(in[i]);
+    }
+}
+
+// The half-spaces a view-projection's clip volume is made of, normalised, to tell which copies
+// lie wholly outside the view.
+struct ViewVolume {
+    std::array<glm::vec4, 6> planes{};
+
+    ViewVolume() = default;
+    explicit ViewVolume(const glm::mat4& m) {
+        const glm::vec4 row[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+                                  glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3])};
+        for (int axis = 0; axis < 3; ++axis) {
+            planes[static_cast<size_t>(axis * 2)] = row[3] + row[axis];
+            planes[static_cast<size_t>(axis * 2 + 1)] = row[3] - row[axis];
+        }
+        for (glm::vec4& p : planes) {
+            const float length = glm::length(glm::vec3(p));
+            p = length > 0.0f ? p / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        }
+    }
+
+    // A copy of a unit shape whose every point lies within reach of its centre (at scale one).
+    bool MayShow(const glm::mat4& model, float reach) const {
+        const glm::vec3 centre(model[3]);
+        // The Frobenius norm bounds how far the matrix can stretch any direction.
+        const float stretch = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+        return Touches(centre, reach * stretch);
+    }
+
+    bool Touches(const glm::vec3& centre, float radius) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 struct SceneRenderer::Impl {
@@ -257,8 +348,12 @@ struct SceneRenderer::Impl {
     void OutlinePass(const SceneFrame& frame);
     void ParticlePass(const SceneFrame& frame);
     void PostPass(const SceneFrame& frame, GLuint framebuffer, int width, int height);
-    void BindInstances(size_t first);
-    void DrawShape(MeshShape shape, GLsizei instances);
+    struct CopyUniforms {
+        GLint instances = -1, first = -1, copies = -1;
+    };
+    void DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count);
+    void BindInstanceTexture();
+    void DrawOne(MeshShape shape);
 
     TextureCache& textures;
     bool ready = false;
@@ -279,7 +374,9 @@ struct SceneRenderer::Impl {
         GLint hasMainLight, mainDirection, mainColor, directionalCount, directionalDirection, directionalColor;
         GLint pointCount, pointPosition, pointColor, pointRange;
     } litU{};
+    CopyUniforms litCopies;
     GLint depthLightViewProjection = -1;
+    CopyUniforms depthCopies;
     struct {
         GLint viewProjection, model, widenPixels, viewport, color;
     } outlineU{};
@@ -291,7 +388,10 @@ struct SceneRenderer::Impl {
     } postU{};
 
     GLuint instanceBuffer = 0;
+    GLuint instanceTexture = 0; // the buffer seen by the shaders
     size_t instanceCapacity = 0;
+    size_t maxInstances = 0; // what the driver's largest buffer texture holds
+    bool warnedTooMany = false;
     GLuint particleArray = 0;
     GLuint cornerBuffer = 0;
     GLuint particleBuffer = 0;
@@ -300,8 +400,14 @@ struct SceneRenderer::Impl {
 
     // Per-frame staging, kept between frames so a steady scene allocates nothing.
     std::vector<DrawInstance> staged;
-    std::vector<size_t> batchFirst;
+    std::vector<size_t> batchFirst; // every copy of each batch, for the shadows
+    std::vector<size_t> litFirst;   // and those in view, for the lit pass
+    std::vector<size_t> litCount;
+    ViewVolume view;
     std::vector<std::pair<float, uint32_t>> depthOrder;
+    std::vector<uint16_t> nearKeys;
+    std::vector<uint32_t> nearOrder;
+    std::vector<uint32_t> nearScratch;
     std::vector<glm::vec3> stagedParticles;
     std::vector<size_t> particleFirst;
     std::array<glm::vec3, kMaxPointLights> pointPositions{};
@@ -321,6 +427,9 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer::Impl::~Impl() {
+    if (instanceTexture != 0) {
+        glDeleteTextures(1, &instanceTexture);
+    }
     if (instanceBuffer != 0) {
         glDeleteBuffers(1, &instanceBuffer);
     }
@@ -355,7 +464,9 @@ bool SceneRenderer::Impl::Init(std::string* error) {
             lit.Uniform("uMainDirection"), lit.Uniform("uMainColor"), lit.Uniform("uDirectionalCount"),
             lit.Uniform("uDirectionalDirection"), lit.Uniform("uDirectionalColor"), lit.Uniform("uPointCount"),
             lit.Uniform("uPointPosition"), lit.Uniform("uPointColor"), lit.Uniform("uPointRange")};
+    litCopies = {lit.Uniform("uInstances"), lit.Uniform("uFirst"), lit.Uniform("uCopies")};
     depthLightViewProjection = depth.Uniform("uLightViewProjection");
+    depthCopies = {depth.Uniform("uInstances"), depth.Uniform("uFirst"), depth.Uniform("uCopies")};
     outlineU = {outline.Uniform("uViewProjection"), outline.Uniform("uModel"), outline.Uniform("uWidenPixels"),
                 outline.Uniform("uViewport"), outline.Uniform("uColor")};
     particleU = {particle.Uniform("uViewProjection"), particle.Uniform("uRight"), particle.Uniform("uUp"),
@@ -365,6 +476,9 @@ bool SceneRenderer::Impl::Init(std::string* error) {
     lit.Use();
     glUniform1i(litU.baseMap, 0);
     glUniform1i(litU.shadowMap, 1);
+    glUniform1i(litCopies.instances, kInstanceUnit);
+    depth.Use();
+    glUniform1i(depthCopies.instances, kInstanceUnit);
     post.Use();
     glUniform1i(postU.scene, 0);
     glUseProgram(0);
@@ -372,15 +486,15 @@ bool SceneRenderer::Impl::Init(std::string* error) {
     shapes.Upload();
     glGenBuffers(1, &instanceBuffer);
     DrawInstance one;
-    Upload(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, &one, sizeof one);
-    for (int i = 0; i < kShapeCount; ++i) {
-        glBindVertexArray(shapes.vertexArray(static_cast<MeshShape>(i)));
-        for (GLuint a = kAttribModel; a <= kAttribColor; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        BindInstances(0);
-    }
+    Upload(GL_TEXTURE_BUFFER, instanceBuffer, instanceCapacity, &one, sizeof one);
+    glGenTextures(1, &instanceTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    GLint texels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
+    maxInstances = static_cast<size_t>(std::max(texels, 0)) / kTexelsPerInstance;
 
     // The particles' square, as a strip, and their centres per instance.
     const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
@@ -413,30 +527,62 @@ bool SceneRenderer::Impl::Init(std::string* error) {
     return true;
 }
 
-// Points the bound shape's per-instance attributes at the copies from first on.
-void SceneRenderer::Impl::BindInstances(size_t first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const size_t base = first * sizeof(DrawInstance);
-    for (GLuint c = 0; c < 4; ++c) {
-        glVertexAttribPointer(kAttribModel + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              ByteOffset(base + c * sizeof(glm::vec4)));
-    }
-    glVertexAttribPointer(kAttribColor, 4, GL_FLOAT, GL_FALSE, kInstanceStride, ByteOffset(base + sizeof(glm::mat4)));
+// The instance buffer on its unit; texture unit 0 is left active for the base maps.
+void SceneRenderer::Impl::BindInstanceTexture() {
+    glActiveTexture(GL_TEXTURE0 + kInstanceUnit);
+    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
+    glActiveTexture(GL_TEXTURE0);
 }
 
-void SceneRenderer::Impl::DrawShape(MeshShape shape, GLsizei instances) {
-    glDrawElementsInstanced(GL_TRIANGLES, shapes.indexCount(shape), GL_UNSIGNED_SHORT, nullptr, instances);
+// The bound single shape once.
+void SceneRenderer::Impl::DrawOne(MeshShape shape) {
+    glDrawElements(GL_TRIANGLES, shapes.indexCount(shape), GL_UNSIGNED_SHORT, nullptr);
     ++drawCalls;
 }
 
-// Every copy of the frame in one buffer: the transparent batches' copies far to near.
+// count copies from first on: as many whole draws' worth of copies per instance as there are,
+// then the rest in one more draw.
+void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count) {
+    count = std::min(count, maxInstances > first ? maxInstances - first : 0);
+    if (count == 0) {
+        return;
+    }
+    const auto perDraw = static_cast<size_t>(copies.perDraw);
+    const size_t whole = count / perDraw;
+    const size_t rest = count % perDraw;
+    const GLsizei indices = copies.indexCount;
+    glBindVertexArray(copies.vao);
+    glUniform1i(u.copies, static_cast<GLint>(perDraw));
+    if (whole > 0) {
+        glUniform1i(u.first, static_cast<GLint>(first));
+        glDrawElementsInstanced(GL_TRIANGLES, indices * static_cast<GLsizei>(perDraw), GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(whole));
+        ++drawCalls;
+    }
+    if (rest > 0) {
+        glUniform1i(u.first, static_cast<GLint>(first + whole * perDraw));
+        glDrawElements(GL_TRIANGLES, indices * static_cast<GLsizei>(rest), GL_UNSIGNED_SHORT, nullptr);
+        ++drawCalls;
+    }
+}
+
+// Every copy of the frame in one buffer, the opaque ones near to far and the transparent ones far
+// to near; then, again, those of each batch that may be in view. The shadows need them all: a copy
+// out of view can shade what is in it.
 void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
     staged.clear();
     batchFirst.clear();
+    litFirst.clear();
+    litCount.clear();
+    size_t total = 0;
+    for (const DrawBatch& batch : frame.batches) {
+        total += batch.instances.size();
+    }
+    staged.reserve(total * 2);
     for (const DrawBatch& batch : frame.batches) {
         batchFirst.push_back(staged.size());
         if (!batch.transparent) {
-            staged.insert(staged.end(), batch.instances.begin(), batch.instances.end());
+            AppendNearFirst(batch.instances, frame.cameraPosition, nearKeys, nearOrder, nearScratch, staged);
             continue;
         }
         depthOrder.clear();
@@ -451,7 +597,25 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
             staged.push_back(batch.instances[entry.second]);
         }
     }
-    Upload(GL_ARRAY_BUFFER, instanceBuffer, instanceCapacity, staged.data(), staged.size() * sizeof(DrawInstance));
+    view = ViewVolume(viewProjection);
+    for (size_t b = 0; b < frame.batches.size(); ++b) {
+        const float reach = ShapeMeshes::Reach(frame.batches[b].mesh);
+        litFirst.push_back(staged.size());
+        const size_t end = batchFirst[b] + frame.batches[b].instances.size();
+        for (size_t i = batchFirst[b]; i < end; ++i) {
+            if (view.MayShow(staged[i].model, reach)) {
+                staged.push_back(staged[i]); // no reallocation: reserved above
+            }
+        }
+        litCount.push_back(staged.size() - litFirst.back());
+    }
+    if (staged.size() > maxInstances && !warnedTooMany) {
+        warnedTooMany = true;
+        Log::Warning("display: " + std::to_string(staged.size()) + " copies to draw, but the driver's buffer texture holds " +
+                     std::to_string(maxInstances) + "; the rest are not drawn");
+    }
+    Upload(GL_TEXTURE_BUFFER, instanceBuffer, instanceCapacity, staged.data(), staged.size() * sizeof(DrawInstance));
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
 
     stagedParticles.clear();
     particleFirst.clear();
@@ -504,21 +668,28 @@ void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // The sides facing away from the light are hidden from it by the closed shape's other sides.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.0f, 1.0f);
     depth.Use();
+    BindInstanceTexture();
     glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     for (size_t b = 0; b < frame.batches.size(); ++b) {
         const DrawBatch& batch = frame.batches[b];
         if (batch.transparent || batch.instances.empty()) {
             continue;
         }
-        glBindVertexArray(shapes.vertexArray(batch.mesh));
-        BindInstances(batchFirst[b]);
-        DrawShape(batch.mesh, static_cast<GLsizei>(batch.instances.size()));
+        if (ShapeMeshes::IsClosed(batch.mesh)) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        DrawCopies(depthCopies, shapes.copies(batch.mesh), batchFirst[b], batch.instances.size());
     }
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsOn = true;
 }
@@ -567,12 +738,18 @@ void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
         glUniform3fv(litU.directionalDirection, directional, &directionalDirections[0].x);
         glUniform3fv(litU.directionalColor, directional, &directionalColors[0].x);
     }
-    const int points = static_cast<int>(std::min<size_t>(frame.pointLights.size(), kMaxPointLights));
-    for (int i = 0; i < points; ++i) {
-        const PointLightData& light = frame.pointLights[static_cast<size_t>(i)];
-        pointPositions[static_cast<size_t>(i)] = light.position;
-        pointColors[static_cast<size_t>(i)] = light.color;
-        pointRanges[static_cast<size_t>(i)] = std::max(light.range, 1e-3f);
+    // A light whose reach misses the view lights nothing in it: each one left out spares every
+    // fragment its term.
+    int points = 0;
+    for (const PointLightData& light : frame.pointLights) {
+        const float range = std::max(light.range, 1e-3f);
+        if (points == kMaxPointLights || !view.Touches(light.position, range)) {
+            continue;
+        }
+        pointPositions[static_cast<size_t>(points)] = light.position;
+        pointColors[static_cast<size_t>(points)] = light.color;
+        pointRanges[static_cast<size_t>(points)] = range;
+        ++points;
     }
     glUniform1i(litU.pointCount, points);
     if (points > 0) {
@@ -582,7 +759,7 @@ void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadow.depthTexture() : 0);
-    glActiveTexture(GL_TEXTURE0);
+    BindInstanceTexture();
 
     DrawBatches(frame, false);
     glEnable(GL_BLEND);
@@ -600,7 +777,7 @@ void SceneRenderer::Impl::DrawBatches(const SceneFrame& frame, bool transparent)
     GLuint boundTexture = 0;
     for (size_t b = 0; b < frame.batches.size(); ++b) {
         const DrawBatch& batch = frame.batches[b];
-        if (batch.transparent != transparent || batch.instances.empty()) {
+        if (batch.transparent != transparent || litCount[b] == 0) {
             continue;
         }
         if (ShapeMeshes::IsClosed(batch.mesh)) {
@@ -613,9 +790,7 @@ void SceneRenderer::Impl::DrawBatches(const SceneFrame& frame, bool transparent)
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        glBindVertexArray(shapes.vertexArray(batch.mesh));
-        BindInstances(batchFirst[b]);
-        DrawShape(batch.mesh, static_cast<GLsizei>(batch.instances.size()));
+        DrawCopies(litCopies, shapes.copies(batch.mesh), litFirst[b], litCount[b]);
     }
     glDisable(GL_CULL_FACE);
 }
@@ -637,7 +812,6 @@ void SceneRenderer::Impl::OutlinePass(const SceneFrame& frame) {
             continue;
         }
         glBindVertexArray(shapes.vertexArray(o.mesh));
-        BindInstances(0); // unused here, but kept inside the buffer
         glUniformMatrix4fv(outlineU.model, 1, GL_FALSE, glm::value_ptr(o.model));
         glClear(GL_STENCIL_BUFFER_BIT);
 
@@ -647,7 +821,7 @@ void SceneRenderer::Impl::OutlinePass(const SceneFrame& frame) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDisable(GL_DEPTH_TEST);
         glUniform1f(outlineU.widenPixels, 0.0f);
-        DrawShape(o.mesh, 1);
+        DrawOne(o.mesh);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
         if (o.mode != kSilhouetteOnly) {
@@ -662,7 +836,7 @@ void SceneRenderer::Impl::OutlinePass(const SceneFrame& frame) {
             glEnable(GL_BLEND);
             glUniform4fv(outlineU.color, 1, glm::value_ptr(o.color));
             glUniform1f(outlineU.widenPixels, std::max(o.width, 0.0f) * scale);
-            DrawShape(o.mesh, 1);
+            DrawOne(o.mesh);
         }
         if (o.mode == kOutlineAndSilhouette || o.mode == kSilhouetteOnly) {
             // Each marked pixel once: the shape's far side would otherwise blend in a second time.
@@ -673,7 +847,7 @@ void SceneRenderer::Impl::OutlinePass(const SceneFrame& frame) {
             const glm::vec4 fill(glm::vec3(o.color), o.color.w * 0.5f);
             glUniform4fv(outlineU.color, 1, glm::value_ptr(fill));
             glUniform1f(outlineU.widenPixels, 0.0f);
-            DrawShape(o.mesh, 1);
+            DrawOne(o.mesh);
         }
     }
     glDisable(GL_STENCIL_TEST);

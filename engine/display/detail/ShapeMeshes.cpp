@@ -1,7 +1,9 @@
 #include "engine/display/detail/ShapeMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -153,13 +155,78 @@ size_t ShapeMeshes::Slot(MeshShape shape) {
     return slot < kShapeCount ? slot : 0;
 }
 
+namespace {
+
+void Delete(GLuint& vao, GLuint& vertices, GLuint& indices) {
+    if (vao != 0) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vertices);
+        glDeleteBuffers(1, &indices);
+        vao = vertices = indices = 0;
+    }
+}
+
+struct CopyVertex {
+    ShapeVertex vertex;
+    float copy = 0.0f;
+};
+
+template <class Vertex>
+void UploadArray(GLuint& vao, GLuint& vertices, GLuint& indices, const std::vector<Vertex>& vertexData,
+                 const std::vector<uint16_t>& indexData) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vertices);
+    glGenBuffers(1, &indices);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexData.size() * sizeof(Vertex)), vertexData.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexData.size() * sizeof(uint16_t)),
+                 indexData.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    auto at = [](size_t offset) { return reinterpret_cast<const void*>(offset); };
+    constexpr bool copies = std::is_same_v<Vertex, CopyVertex>;
+    constexpr size_t base = copies ? offsetof(CopyVertex, vertex) : 0;
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(ShapeVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(ShapeVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(ShapeVertex, uv)));
+    if constexpr (copies) {
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, copy)));
+    }
+}
+
+// The vertices repeated as many times as fit one draw, each repeat numbered.
+void UploadCopies(ShapeCopies& out, const ShapeMeshData& data) {
+    const size_t vertexCount = data.vertices.size();
+    out.perDraw = ShapeMeshes::CopiesFor(vertexCount);
+    out.indexCount = static_cast<GLsizei>(data.indices.size());
+    std::vector<CopyVertex> vertices;
+    std::vector<uint16_t> indices;
+    vertices.reserve(vertexCount * static_cast<size_t>(out.perDraw));
+    indices.reserve(data.indices.size() * static_cast<size_t>(out.perDraw));
+    for (GLsizei c = 0; c < out.perDraw; ++c) {
+        const size_t base = static_cast<size_t>(c) * vertexCount;
+        for (const ShapeVertex& v : data.vertices) {
+            vertices.push_back({v, static_cast<float>(c)});
+        }
+        for (const uint16_t index : data.indices) {
+            indices.push_back(static_cast<uint16_t>(base + index));
+        }
+    }
+    UploadArray(out.vao, out.vertices, out.indices, vertices, indices);
+}
+
+} // namespace
+
 ShapeMeshes::~ShapeMeshes() {
     for (Mesh& m : meshes_) {
-        if (m.vao != 0) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vertices);
-            glDeleteBuffers(1, &m.indices);
-        }
+        Delete(m.vao, m.vertices, m.indices);
+        Delete(m.copies.vao, m.copies.vertices, m.copies.indices);
     }
 }
 
@@ -170,29 +237,29 @@ void ShapeMeshes::Upload() {
             continue;
         }
         const ShapeMeshData data = BuildShapeMesh(static_cast<MeshShape>(i));
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vertices);
-        glGenBuffers(1, &m.indices);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(ShapeVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(ShapeVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(ShapeVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(offsetof(ShapeVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(ShapeVertex, uv)));
+        UploadArray(m.vao, m.vertices, m.indices, data.vertices, data.indices);
         m.indexCount = static_cast<GLsizei>(data.indices.size());
+        UploadCopies(m.copies, data);
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+float ShapeMeshes::Reach(MeshShape shape) {
+    switch (shape) {
+    case MeshShape::Cube: return 0.8661f;     // a corner: sqrt(3) / 2
+    case MeshShape::Sphere: return 0.5f;
+    case MeshShape::Capsule: return 1.0f;     // a pole
+    case MeshShape::Cylinder: return 1.1181f; // a rim: sqrt(0.25 + 1)
+    case MeshShape::Plane:
+    case MeshShape::Quad: return 0.7072f; // a corner: sqrt(2) / 2
+    }
+    return 1.2f;
+}
+
+GLsizei ShapeMeshes::CopiesFor(size_t vertexCount) {
+    const size_t fit = vertexCount > 0 ? 65536 / vertexCount : 1;
+    return static_cast<GLsizei>(std::clamp<size_t>(fit, 1, 64));
 }
 
 } // namespace engine::display

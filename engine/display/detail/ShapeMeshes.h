@@ -36,8 +36,19 @@ ShapeMeshData BuildShapeMesh(MeshShape shape);
 
 constexpr int kShapeCount = 6;
 
-// Every built-in shape uploaded once into its own vertex array: position at attribute 0, normal at
-// 1, uv at 2, with its index buffer bound. The drawing side adds its per-instance attributes.
+// The shape repeated perDraw times in one vertex array (index buffer bound), each repeat's number
+// at attribute 3: a shader draws many copies per instance from it, reading each copy's data by
+// number. A software rasteriser pays a fixed cost per instance, which this divides.
+struct ShapeCopies {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0; // of one repeat
+    GLsizei perDraw = 1;
+};
+
+// Every built-in shape uploaded once into two vertex arrays: position at attribute 0, normal at 1,
+// uv at 2, once, and as copies.
 class ShapeMeshes {
 public:
     ShapeMeshes() = default;
@@ -49,6 +60,12 @@ public:
     void Upload();
     GLuint vertexArray(MeshShape shape) const { return meshes_[Slot(shape)].vao; }
     GLsizei indexCount(MeshShape shape) const { return meshes_[Slot(shape)].indexCount; }
+    const ShapeCopies& copies(MeshShape shape) const { return meshes_[Slot(shape)].copies; }
+    // How many repeats of a mesh of vertexCount vertices one draw holds: at most 64, and few
+    // enough that 16-bit indices reach them all.
+    static GLsizei CopiesFor(size_t vertexCount);
+    // How far from its centre the unit shape reaches: the radius of a sphere holding it.
+    static float Reach(MeshShape shape);
     // Closed shapes can have their back faces culled; the flat ones are seen from either side.
     static bool IsClosed(MeshShape shape) { return shape != MeshShape::Plane && shape != MeshShape::Quad; }
 
@@ -59,6 +76,7 @@ private:
         GLuint vertices = 0;
         GLuint indices = 0;
         GLsizei indexCount = 0;
+        ShapeCopies copies;
     };
     std::array<Mesh, kShapeCount> meshes_{};
 };

@@ -368,6 +368,28 @@ TEST_F(SceneRendererTest, LowRenderScaleStillFillsTheTarget) {
     }
 }
 
+TEST_F(SceneRendererTest, WhatIsOutOfViewStillShadowsAndLightsWhatIsInIt) {
+    // Behind the camera, high up: its shadow falls on the floor ahead.
+    const glm::vec3 caster{0.0f, 4.0f, -7.0f};
+    SceneFrame frame = Frame();
+    frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {20, 1, 20}), {0.5f, 0.5f, 0.5f, 1}));
+    frame.batches.push_back(Batch(MeshShape::Cube, Placed(caster), {1, 1, 1, 1}));
+    frame.hasMainLight = true;
+    frame.mainLight = {glm::normalize(glm::vec3(0, -1, 1)), glm::vec3(1.0f)};
+    frame.drawnBounds = Bounds::FromMinMax({-10, 0, -10}, {10, 5, 10});
+    frame.hasDrawnBounds = true;
+    Draw(frame);
+    EXPECT_NEAR(PixelAt({0.0f, 0.0f, -2.5f}).r, 0.1f, 0.03f);  // ambient only, in its shadow
+    EXPECT_NEAR(PixelAt({1.5f, 0.0f, -1.5f}).r, 0.45f, 0.03f); // beside it: 0.5 x (0.2 + cos 45)
+
+    // A point light behind the camera whose reach comes into view.
+    frame = Frame();
+    frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1, 0}), {1, 1, 1, 1}));
+    frame.pointLights.push_back({{0, 1, -8}, glm::vec3(1.0f), 15.0f});
+    Draw(frame);
+    EXPECT_NEAR(PixelAt({0, 1, 0}).r, 0.45f, 0.03f); // 0.2 + (1 - 7.5 / 15)^2
+}
+
 TEST_F(SceneRendererTest, TransparentQuadBlendsOverWhatIsBehind) {
     SceneFrame frame = Frame();
     frame.ambient = glm::vec3(1.0f);
@@ -389,20 +411,28 @@ TEST_F(SceneRendererTest, TransparentCopiesBlendFarToNear) {
     ExpectColor(PixelAt({0, 1, 0}), {0.5f, 0.25f, 0.25f});
 }
 
-TEST_F(SceneRendererTest, OneDrawPerBatchPerPass) {
+TEST_F(SceneRendererTest, EveryCopyOfABatchIsDrawnInAtMostTwoDrawsPerPass) {
+    // 130 cubes: two draws' worth of 64 copies, and 2 more, all in view.
     SceneFrame frame = Frame();
     DrawBatch many;
-    for (int i = 0; i < 100; ++i) {
-        many.instances.push_back({Placed({static_cast<float>(i % 10) - 5.0f, 1.0f, static_cast<float>(i / 10)}, glm::vec3(0.3f)),
-                                  {1, 1, 1, 1}});
+    std::vector<glm::vec3> centres;
+    for (int i = 0; i < 130; ++i) {
+        centres.emplace_back(static_cast<float>(i % 13) - 6.0f, static_cast<float>(i / 13) - 3.5f, 5.0f);
+        many.instances.push_back({Placed(centres.back(), glm::vec3(0.4f)), {1, 1, 1, 1}});
     }
     frame.batches.push_back(many);
-    frame.batches.push_back(Batch(MeshShape::Sphere, Placed({0, 2, 0}), {1, 1, 1, 1}));
+    frame.batches.push_back(Batch(MeshShape::Sphere, Placed({0, 1, 0}, glm::vec3(0.3f)), {1, 1, 1, 1}));
     frame.hasMainLight = true;
-    frame.drawnBounds = Bounds::FromMinMax({-6, 0, 0}, {5, 3, 10});
+    frame.mainLight = {{0, 0, 1}, glm::vec3(0.5f)};
+    frame.drawnBounds = Bounds::FromMinMax({-7, -4, 0}, {7, 6, 6});
     frame.hasDrawnBounds = true;
     Draw(frame);
-    EXPECT_EQ(renderer_->lastDrawCalls(), 5); // 2 shadow + 2 lit + the post pass
+    EXPECT_EQ(renderer_->lastDrawCalls(), 7); // shadow 2 + 1, lit 2 + 1, the post pass
+    int missing = 0;
+    for (const glm::vec3& c : centres) {
+        missing += std::abs(PixelAt(c - glm::vec3(0, 0, 0.2f)).r - 0.7f) > 0.03f;
+    }
+    EXPECT_EQ(missing, 0);
 
     // The widgets draw next, over this framebuffer, in the state they expect.
     GLint bound = -1;
@@ -465,6 +495,12 @@ TEST(ShapeMeshesTest, ShapesFillTheirUnitBoxesAndFaceOutwards) {
             EXPECT_NEAR(hi[axis], c.max[axis], 1e-4f);
         }
         EXPECT_EQ(ShapeMeshes::IsClosed(c.shape), c.closed);
+        float farthest = 0.0f;
+        for (const ShapeVertex& v : mesh.vertices) {
+            farthest = std::max(farthest, glm::length(v.position));
+        }
+        EXPECT_LE(farthest, ShapeMeshes::Reach(c.shape));
+        EXPECT_GT(farthest, ShapeMeshes::Reach(c.shape) * 0.999f);
         int inward = 0;
         for (size_t i = 0; i < mesh.indices.size(); i += 3) {
             ASSERT_LT(mesh.indices[i + 2], mesh.vertices.size());
@@ -480,6 +516,14 @@ TEST(ShapeMeshesTest, ShapesFillTheirUnitBoxesAndFaceOutwards) {
             }
         }
         EXPECT_EQ(inward, 0);
+    }
+}
+
+// As many copies per draw as 16-bit indices reach, at most 64.
+TEST(ShapeMeshesTest, CopiesPerDrawFitSixteenBitIndices) {
+    const std::pair<size_t, GLsizei> cases[] = {{0, 1}, {4, 64}, {24, 64}, {1024, 64}, {1025, 63}, {2000, 32}, {65536, 1}, {70000, 1}};
+    for (const auto& [vertices, copies] : cases) {
+        EXPECT_EQ(ShapeMeshes::CopiesFor(vertices), copies) << vertices << " vertices";
     }
 }
 
