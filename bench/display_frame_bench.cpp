@@ -1,10 +1,11 @@
-// A whole frame of the busy store (bench/busy_store_scene.h) as the display draws it, off-screen
-// at 1280 x 720: the scene and the widgets gathered from the world, then every GL call of the
-// shadow, lit, outline, particle, post and widget passes submitted. The world steps outside the
-// timing, at each quality level (0 Low, 1 Medium, 2 High, the engine's default). The CPU time is
-// the main thread's alone: the software rasteriser's own threads (Mesa's
-// llvmpipe on a machine without a GPU) draw beside it and are left out, as a GPU would be.
-// Without an off-screen OpenGL context the bench is skipped.
+// A whole frame of the busy store (bench/busy_store_scene.h) as the display draws it at 1280 x 720,
+// off-screen and in a window: the scene and the widgets gathered from the world, then every GL
+// call of the shadow, lit, outline, particle, post and widget passes submitted (and, in a window,
+// the buffers swapped), at each quality level (0 Low, 1 Medium, 2 High, the engine's default).
+// The world steps outside the timing. The CPU time is the main thread's alone: the software
+// rasteriser's own threads (Mesa's llvmpipe on a machine without a GPU) draw beside it and are
+// left out, as a GPU would be; the real time per frame is what a player sees. Without an
+// off-screen OpenGL context, or without a display for the window, that half is skipped.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,12 +20,13 @@ namespace {
 using frame_bench::BusyStore;
 using frame_bench::kFrame;
 
-void BM_DrawBusyStoreFrame(benchmark::State& state) {
+void DrawBusyStore(benchmark::State& state, bool window) {
     std::string why;
     // Opened first: the screen's size is set before the widgets are laid out.
-    std::unique_ptr<engine::Display> display = engine::Display::OpenOffscreen(1280, 720, &why);
-    if (!display || display->isWindow()) {
-        state.SkipWithError(("no off-screen OpenGL: " + why).c_str());
+    std::unique_ptr<engine::Display> display = window ? engine::Display::OpenWindow("busy store", 1280, 720, &why)
+                                                      : engine::Display::OpenOffscreen(1280, 720, &why);
+    if (!display || display->isWindow() != window) {
+        state.SkipWithError(((window ? "no window: " : "no off-screen OpenGL: ") + why).c_str());
         return;
     }
     BusyStore busy;
@@ -38,6 +40,7 @@ void BM_DrawBusyStoreFrame(benchmark::State& state) {
     double calls = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
+        display->PumpEvents(world);
         world.Step(kFrame);
         state.ResumeTiming();
         display->Present(world);
@@ -46,7 +49,13 @@ void BM_DrawBusyStoreFrame(benchmark::State& state) {
     state.counters["draw_calls"] = calls / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["clients"] = busy.clients;
 }
+void BM_DrawBusyStoreFrame(benchmark::State& state) { DrawBusyStore(state, false); }
 BENCHMARK(BM_DrawBusyStoreFrame)->ArgName("quality")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// The same frame shown in a window, swap included: run under a display (xvfb-run for Mesa's
+// software renderer); skipped without one.
+void BM_ShowBusyStoreFrame(benchmark::State& state) { DrawBusyStore(state, true); }
+BENCHMARK(BM_ShowBusyStoreFrame)->ArgName("quality")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 } // namespace
 

@@ -315,22 +315,33 @@ struct ViewVolume {
     }
 
     // A copy of a unit shape whose every point lies within reach of its centre (at scale one).
-    bool MayShow(const glm::mat4& model, float reach) const {
+    bool MayShow(const glm::mat4& model, float reach) const { return Touches(glm::vec3(model[3]), Radius(model, reach)); }
+
+    // Whether the shadow such a copy casts along a light's unit direction, as far as shadow
+    // reaches, may fall in view.
+    bool MayShade(const glm::mat4& model, float reach, const glm::vec3& light, float shadowReach) const {
         const glm::vec3 centre(model[3]);
-        // The Frobenius norm bounds how far the matrix can stretch any direction.
-        const float stretch = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
-                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
-                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
-        return Touches(centre, reach * stretch);
+        return Touches(centre, centre + light * shadowReach, Radius(model, reach));
     }
 
-    bool Touches(const glm::vec3& centre, float radius) const {
+    bool Touches(const glm::vec3& centre, float radius) const { return Touches(centre, centre, radius); }
+
+    // Whether the capsule from a to b may reach in: it misses when both ends lie beyond one plane.
+    bool Touches(const glm::vec3& a, const glm::vec3& b, float radius) const {
         for (const glm::vec4& p : planes) {
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) {
+            const glm::vec3 n(p);
+            if (std::max(glm::dot(n, a), glm::dot(n, b)) + p.w < -radius) {
                 return false;
             }
         }
         return true;
+    }
+
+    static float Radius(const glm::mat4& model, float reach) {
+        // The Frobenius norm bounds how far the matrix can stretch any direction.
+        return reach * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                 glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                 glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
     }
 };
 
@@ -400,9 +411,13 @@ struct SceneRenderer::Impl {
 
     // Per-frame staging, kept between frames so a steady scene allocates nothing.
     std::vector<DrawInstance> staged;
-    std::vector<size_t> batchFirst; // every copy of each batch, for the shadows
-    std::vector<size_t> litFirst;   // and those in view, for the lit pass
+    // Every copy of each batch; those that may be in view, for the lit pass; and those whose
+    // shadow may fall in view, for the shadow pass.
+    std::vector<size_t> batchFirst;
+    std::vector<size_t> litFirst;
     std::vector<size_t> litCount;
+    std::vector<size_t> shadeFirst;
+    std::vector<size_t> shadeCount;
     ViewVolume view;
     std::vector<std::pair<float, uint32_t>> depthOrder;
     std::vector<uint16_t> nearKeys;
@@ -567,18 +582,20 @@ void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& c
 }
 
 // Every copy of the frame in one buffer, the opaque ones near to far and the transparent ones far
-// to near; then, again, those of each batch that may be in view. The shadows need them all: a copy
-// out of view can shade what is in it.
+// to near; then, again, those of each batch that may be in view, and those whose shadow may fall
+// in view (a copy out of view can shade what is in it).
 void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
     staged.clear();
     batchFirst.clear();
     litFirst.clear();
     litCount.clear();
+    shadeFirst.clear();
+    shadeCount.clear();
     size_t total = 0;
     for (const DrawBatch& batch : frame.batches) {
         total += batch.instances.size();
     }
-    staged.reserve(total * 2);
+    staged.reserve(total * 3);
     for (const DrawBatch& batch : frame.batches) {
         batchFirst.push_back(staged.size());
         if (!batch.transparent) {
@@ -608,6 +625,23 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
             }
         }
         litCount.push_back(staged.size() - litFirst.back());
+    }
+    // Nothing drawn lies farther along the light than the drawn bounds' diagonal.
+    const float lightLength = glm::length(frame.mainLight.direction);
+    const glm::vec3 light = lightLength > 1e-6f ? frame.mainLight.direction / lightLength : glm::vec3(0.0f);
+    const float shadowReach = 2.0f * glm::length(frame.drawnBounds.extents);
+    for (size_t b = 0; b < frame.batches.size(); ++b) {
+        shadeFirst.push_back(staged.size());
+        if (frame.hasMainLight && frame.hasDrawnBounds && !frame.batches[b].transparent) {
+            const float reach = ShapeMeshes::Reach(frame.batches[b].mesh);
+            const size_t end = batchFirst[b] + frame.batches[b].instances.size();
+            for (size_t i = batchFirst[b]; i < end; ++i) {
+                if (view.MayShade(staged[i].model, reach, light, shadowReach)) {
+                    staged.push_back(staged[i]);
+                }
+            }
+        }
+        shadeCount.push_back(staged.size() - shadeFirst.back());
     }
     if (staged.size() > maxInstances && !warnedTooMany) {
         warnedTooMany = true;
@@ -687,7 +721,7 @@ void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
         } else {
             glDisable(GL_CULL_FACE);
         }
-        DrawCopies(depthCopies, shapes.copies(batch.mesh), batchFirst[b], batch.instances.size());
+        DrawCopies(depthCopies, shapes.copies(batch.mesh), shadeFirst[b], shadeCount[b]);
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
