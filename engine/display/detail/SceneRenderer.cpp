@@ -130,6 +130,9 @@ void main() {
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i] - vWorld;
         float distance = length(toLight);
+        if (distance >= uPointRange[i]) {
+            continue;
+        }
         float falloff = clamp(1.0 - distance / uPointRange[i], 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, toLight / max(distance, 1e-4)), 0.0) * falloff * falloff;
     }
