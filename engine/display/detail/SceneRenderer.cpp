@@ -259,8 +259,8 @@ void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
     }
 }
 
-// The copies nearest the eye first, appended to out: opaque ones drawn so let the depth test turn
-// away what they hide before it is shaded. The key is the top 16 bits of the squared distance
+// The copies nearest the eye first, appended to out: drawn in that order, opaque copies let the
+// depth test turn away what they hide before it is shaded. The key is the top 16 bits of the squared distance
 // (a non-negative float's bits order like its value), sorted in two byte-wide counting passes:
 // coarse, which costs a little overdraw, and linear in the copies.
 void AppendNearFirst(const std::vector<DrawInstance>& in, const glm::vec3& eye, std::vector<uint16_t>& keys,
