@@ -304,6 +304,7 @@ struct ViewVolume {
     std::array<glm::vec4, 6> planes{};
 
     ViewVolume() = default;
+    // Planes in GL's clip volume order: left, right, bottom, top, near, far.
     explicit ViewVolume(const glm::mat4& m) {
         const glm::vec4 row[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
                                   glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3])};
@@ -317,35 +318,39 @@ struct ViewVolume {
         }
     }
 
-    // A copy of a unit shape whose every point lies within reach of its centre (at scale one).
-    bool MayShow(const glm::mat4& model, float reach) const { return Touches(glm::vec3(model[3]), Radius(model, reach)); }
-
-    // Whether the shadow such a copy casts along a light's unit direction, as far as shadow
-    // reaches, may fall in view.
-    bool MayShade(const glm::mat4& model, float reach, const glm::vec3& light, float shadowReach) const {
-        const glm::vec3 centre(model[3]);
-        return Touches(centre, centre + light * shadowReach, Radius(model, reach));
-    }
-
-    bool Touches(const glm::vec3& centre, float radius) const { return Touches(centre, centre, radius); }
-
-    // Whether the capsule from a to b may reach in: it misses when both ends lie beyond one plane.
-    bool Touches(const glm::vec3& a, const glm::vec3& b, float radius) const {
-        for (const glm::vec4& p : planes) {
-            const glm::vec3 n(p);
-            if (std::max(glm::dot(n, a), glm::dot(n, b)) + p.w < -radius) {
-                return false;
-            }
+    // How much farther beyond each plane the far end of a shadow cast along the light's unit
+    // direction, as far as shadow reaches, lies than the caster: a shadow falls in view unless its
+    // caster is beyond a plane by more than that.
+    void CastShadows(const glm::vec3& light, float shadowReach) {
+        for (size_t i = 0; i < planes.size(); ++i) {
+            sweep[i] = shadowReach * std::max(0.0f, glm::dot(glm::vec3(planes[i]), light));
         }
-        return true;
     }
 
+    struct Seen {
+        bool shown = true;  // the sphere may be in view
+        bool shades = true; // and its shadow may fall in view
+    };
+    Seen Look(const glm::vec3& centre, float radius) const {
+        Seen seen;
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const float inside = glm::dot(glm::vec3(planes[i]), centre) + planes[i].w + radius;
+            seen.shown &= inside >= 0.0f;
+            seen.shades &= inside + sweep[i] >= 0.0f;
+        }
+        return seen;
+    }
+    bool Touches(const glm::vec3& centre, float radius) const { return Look(centre, radius).shown; }
+
+    // The sphere around a copy of a unit shape whose every point lies within reach of its centre.
     static float Radius(const glm::mat4& model, float reach) {
         // The Frobenius norm bounds how far the matrix can stretch any direction.
         return reach * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                  glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                  glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
     }
+
+    std::array<float, 6> sweep{};
 };
 
 } // namespace
@@ -362,11 +367,19 @@ struct SceneRenderer::Impl {
     void OutlinePass(const SceneFrame& frame);
     void ParticlePass(const SceneFrame& frame);
     void PostPass(const SceneFrame& frame, GLuint framebuffer, int width, int height);
+    // The copies' buffers, taken in turn and refilled in place: the one a frame writes was last read
+    // two frames before, so the driver neither waits for it nor hands out fresh memory.
+    struct InstanceStore {
+        GLuint buffer = 0;
+        GLuint texture = 0; // the buffer as the shaders see it
+        size_t capacity = 0;
+    };
     struct CopyUniforms {
         GLint instances = -1, first = -1, copies = -1;
     };
     void DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count);
     void BindInstanceTexture();
+    void Refill(InstanceStore& store, const void* data, size_t bytes);
     void DrawOne(MeshShape shape);
 
     TextureCache& textures;
@@ -401,9 +414,9 @@ struct SceneRenderer::Impl {
         GLint scene, exposureScale, colorFilter, saturation, vignette, vignetteColor;
     } postU{};
 
-    GLuint instanceBuffer = 0;
-    GLuint instanceTexture = 0; // the buffer seen by the shaders
-    size_t instanceCapacity = 0;
+    // The copies' buffers, taken in turn.
+    std::array<InstanceStore, 3> instanceRing{};
+    size_t instanceTurn = 0;
     size_t maxInstances = 0; // what the driver's largest buffer texture holds
     bool warnedTooMany = false;
     GLuint particleArray = 0;
@@ -421,6 +434,10 @@ struct SceneRenderer::Impl {
     std::vector<size_t> litCount;
     std::vector<size_t> shadeFirst;
     std::vector<size_t> shadeCount;
+    std::vector<uint32_t> shownCopies; // indices into staged, and where each batch's end
+    std::vector<uint32_t> shadingCopies;
+    std::vector<size_t> shownEnd;
+    std::vector<size_t> shadingEnd;
     ViewVolume view;
     std::vector<std::pair<float, uint32_t>> depthOrder;
     std::vector<uint16_t> nearKeys;
@@ -445,11 +462,13 @@ struct SceneRenderer::Impl {
 };
 
 SceneRenderer::Impl::~Impl() {
-    if (instanceTexture != 0) {
-        glDeleteTextures(1, &instanceTexture);
-    }
-    if (instanceBuffer != 0) {
-        glDeleteBuffers(1, &instanceBuffer);
+    for (InstanceStore& store : instanceRing) {
+        if (store.texture != 0) {
+            glDeleteTextures(1, &store.texture);
+        }
+        if (store.buffer != 0) {
+            glDeleteBuffers(1, &store.buffer);
+        }
     }
     if (cornerBuffer != 0) {
         glDeleteBuffers(1, &cornerBuffer);
@@ -502,12 +521,14 @@ bool SceneRenderer::Impl::Init(std::string* error) {
     glUseProgram(0);
 
     shapes.Upload();
-    glGenBuffers(1, &instanceBuffer);
-    DrawInstance one;
-    Upload(GL_TEXTURE_BUFFER, instanceBuffer, instanceCapacity, &one, sizeof one);
-    glGenTextures(1, &instanceTexture);
-    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
-    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, instanceBuffer);
+    const DrawInstance one;
+    for (InstanceStore& store : instanceRing) {
+        glGenBuffers(1, &store.buffer);
+        Refill(store, &one, sizeof one);
+        glGenTextures(1, &store.texture);
+        glBindTexture(GL_TEXTURE_BUFFER, store.texture);
+        glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, store.buffer);
+    }
     glBindTexture(GL_TEXTURE_BUFFER, 0);
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     GLint texels = 0;
@@ -545,10 +566,22 @@ bool SceneRenderer::Impl::Init(std::string* error) {
     return true;
 }
 
-// The instance buffer on its unit; texture unit 0 is left active for the base maps.
+// Grows the store only when the frame needs more; otherwise writes over what it held.
+void SceneRenderer::Impl::Refill(InstanceStore& store, const void* data, size_t bytes) {
+    glBindBuffer(GL_TEXTURE_BUFFER, store.buffer);
+    if (bytes > store.capacity) {
+        store.capacity = std::max(bytes, store.capacity * 2);
+        glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(store.capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes > 0) {
+        glBufferSubData(GL_TEXTURE_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    }
+}
+
+// This frame's instance buffer on its unit; texture unit 0 is left active for the base maps.
 void SceneRenderer::Impl::BindInstanceTexture() {
     glActiveTexture(GL_TEXTURE0 + kInstanceUnit);
-    glBindTexture(GL_TEXTURE_BUFFER, instanceTexture);
+    glBindTexture(GL_TEXTURE_BUFFER, instanceRing[instanceTurn].texture);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -618,31 +651,47 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
         }
     }
     view = ViewVolume(viewProjection);
+    const bool shadows = frame.hasMainLight && frame.hasDrawnBounds;
+    if (shadows) {
+        // Nothing drawn lies farther along the light than the drawn bounds' diagonal.
+        const float lightLength = glm::length(frame.mainLight.direction);
+        const glm::vec3 light = lightLength > 1e-6f ? frame.mainLight.direction / lightLength : glm::vec3(0.0f);
+        view.CastShadows(light, 2.0f * glm::length(frame.drawnBounds.extents));
+    }
+    shownCopies.clear();
+    shadingCopies.clear();
+    shownEnd.clear();
+    shadingEnd.clear();
     for (size_t b = 0; b < frame.batches.size(); ++b) {
-        const float reach = ShapeMeshes::Reach(frame.batches[b].mesh);
-        litFirst.push_back(staged.size());
-        const size_t end = batchFirst[b] + frame.batches[b].instances.size();
+        const DrawBatch& batch = frame.batches[b];
+        const float reach = ShapeMeshes::Reach(batch.mesh);
+        const bool casts = shadows && !batch.transparent;
+        const size_t end = batchFirst[b] + batch.instances.size();
         for (size_t i = batchFirst[b]; i < end; ++i) {
-            if (view.MayShow(staged[i].model, reach)) {
-                staged.push_back(staged[i]); // no reallocation: reserved above
+            const glm::mat4& model = staged[i].model;
+            const ViewVolume::Seen seen = view.Look(glm::vec3(model[3]), ViewVolume::Radius(model, reach));
+            if (seen.shown) {
+                shownCopies.push_back(static_cast<uint32_t>(i));
             }
+            if (casts && seen.shades) {
+                shadingCopies.push_back(static_cast<uint32_t>(i));
+            }
+        }
+        shownEnd.push_back(shownCopies.size());
+        shadingEnd.push_back(shadingCopies.size());
+    }
+    // No reallocation below: reserved for three times the copies.
+    for (size_t b = 0, k = 0; b < frame.batches.size(); ++b) {
+        litFirst.push_back(staged.size());
+        for (; k < shownEnd[b]; ++k) {
+            staged.push_back(staged[shownCopies[k]]);
         }
         litCount.push_back(staged.size() - litFirst.back());
     }
-    // Nothing drawn lies farther along the light than the drawn bounds' diagonal.
-    const float lightLength = glm::length(frame.mainLight.direction);
-    const glm::vec3 light = lightLength > 1e-6f ? frame.mainLight.direction / lightLength : glm::vec3(0.0f);
-    const float shadowReach = 2.0f * glm::length(frame.drawnBounds.extents);
-    for (size_t b = 0; b < frame.batches.size(); ++b) {
+    for (size_t b = 0, k = 0; b < frame.batches.size(); ++b) {
         shadeFirst.push_back(staged.size());
-        if (frame.hasMainLight && frame.hasDrawnBounds && !frame.batches[b].transparent) {
-            const float reach = ShapeMeshes::Reach(frame.batches[b].mesh);
-            const size_t end = batchFirst[b] + frame.batches[b].instances.size();
-            for (size_t i = batchFirst[b]; i < end; ++i) {
-                if (view.MayShade(staged[i].model, reach, light, shadowReach)) {
-                    staged.push_back(staged[i]);
-                }
-            }
+        for (; k < shadingEnd[b]; ++k) {
+            staged.push_back(staged[shadingCopies[k]]);
         }
         shadeCount.push_back(staged.size() - shadeFirst.back());
     }
@@ -651,7 +700,8 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
         Log::Warning("display: " + std::to_string(staged.size()) + " copies to draw, but the driver's buffer texture holds " +
                      std::to_string(maxInstances) + "; the rest are not drawn");
     }
-    Upload(GL_TEXTURE_BUFFER, instanceBuffer, instanceCapacity, staged.data(), staged.size() * sizeof(DrawInstance));
+    instanceTurn = (instanceTurn + 1) % instanceRing.size();
+    Refill(instanceRing[instanceTurn], staged.data(), staged.size() * sizeof(DrawInstance));
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
 
     stagedParticles.clear();
