@@ -402,4 +402,19 @@ TEST_F(WindowTest, TheFirstStepsShowTheHudTheStoreAndTheFocusedCrate) {
     EXPECT_LT(difference / static_cast<double>(inWindow->pixels().size()), 1.0) << "the window and the headless frame differ";
 }
 
+// With no display, SDL still offers drivers that show nothing; the game takes none of them for a
+// window and says so.
+TEST(NoDisplayTest, TheGameSaysThereIsNoWindowAndRunsHeadless) {
+    shopfloor::testing::GameFolders folders("no-display");
+    const fs::path root = folders.Root();
+    fs::create_directories(root);
+    const shopfloor::testing::GameRun run = shopfloor::testing::RunExecutable(
+        {"--data-dir", (root / "data").string(), "--input", ScriptPath(), "--seconds", "0.5", "--seed", "7"},
+        root / "run.log", {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("shopfloor: no window (no display to open a window on"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("); running headless"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("shopfloor: window drawn by"), std::string::npos) << run.output;
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/display/detail/SdlWindow.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -61,6 +62,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         return refuse(SdlReason("no display to open a window on"));
     }
     w->subsystems_ = kSubsystems;
+    // Without a display SDL falls back on drivers that show nothing: a window there is nobody's,
+    // unless one of them was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && std::string_view(asked).find(driver) != std::string_view::npos)) {
+        return refuse("no display to open a window on: SDL has only its \"" + driver + "\" video driver");
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
