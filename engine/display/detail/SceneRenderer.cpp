@@ -23,10 +23,23 @@ namespace {
 
 constexpr int kMaxPointLights = 8;
 constexpr int kMaxOtherDirectional = 4;
-// Each copy is five RGBA texels of the instance buffer: the model matrix's columns, then colour.
-constexpr int kTexelsPerInstance = 5;
+// A copy as the shaders read it, four RGBA texels of the instance buffer: the model matrix's first
+// three rows (the last of an object's matrix is always 0 0 0 1), then the colour. A texel fewer
+// to fetch for every vertex than the matrix's four columns.
+struct GpuCopy {
+    glm::vec4 rows[3];
+    glm::vec4 color;
+};
+constexpr int kTexelsPerInstance = 4;
 constexpr GLint kInstanceUnit = 2;
-static_assert(sizeof(DrawInstance) == kTexelsPerInstance * sizeof(glm::vec4), "instances are uploaded as they are");
+static_assert(sizeof(GpuCopy) == kTexelsPerInstance * sizeof(glm::vec4), "copies are uploaded as they are");
+
+GpuCopy ToGpu(const DrawInstance& d) {
+    const glm::mat4& m = d.model;
+    return {{glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+             glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2])},
+            d.color};
+}
 
 // Outline modes, in the Outline component's order.
 constexpr int kOutlineAll = 0;
@@ -51,18 +64,20 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
 void main() {
-    int t = (uFirst + gl_InstanceID * uCopies + int(aCopy)) * 5;
-    mat4 model = mat4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2),
-                      texelFetch(uInstances, t + 3));
-    vec4 world = model * vec4(aPosition, 1.0);
-    mat3 m = mat3(model);
+    int t = (uFirst + gl_InstanceID * uCopies + int(aCopy)) * 4;
+    vec4 r0 = texelFetch(uInstances, t);
+    vec4 r1 = texelFetch(uInstances, t + 1);
+    vec4 r2 = texelFetch(uInstances, t + 2);
+    vec4 local = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(r0, local), dot(r1, local), dot(r2, local), 1.0);
+    mat3 m = transpose(mat3(r0.xyz, r1.xyz, r2.xyz));
     // The cofactor matrix is the inverse-transpose times the determinant: right under any scale.
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cofactor[0]);
     vNormal = cofactor * aNormal * (det < 0.0 ? -1.0 : 1.0);
     vWorld = world.xyz;
     vUv = aUv;
-    vColor = texelFetch(uInstances, t + 4);
+    vColor = texelFetch(uInstances, t + 3);
     vLight = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
 }
@@ -148,10 +163,11 @@ uniform int uFirst;
 uniform int uCopies;
 uniform mat4 uLightViewProjection;
 void main() {
-    int t = (uFirst + gl_InstanceID * uCopies + int(aCopy)) * 5;
-    mat4 model = mat4(texelFetch(uInstances, t), texelFetch(uInstances, t + 1), texelFetch(uInstances, t + 2),
-                      texelFetch(uInstances, t + 3));
-    gl_Position = uLightViewProjection * model * vec4(aPosition, 1.0);
+    int t = (uFirst + gl_InstanceID * uCopies + int(aCopy)) * 4;
+    vec4 local = vec4(aPosition, 1.0);
+    vec4 world = vec4(dot(texelFetch(uInstances, t), local), dot(texelFetch(uInstances, t + 1), local),
+                      dot(texelFetch(uInstances, t + 2), local), 1.0);
+    gl_Position = uLightViewProjection * world;
 }
 )";
 
@@ -426,7 +442,8 @@ struct SceneRenderer::Impl {
     GLuint emptyArray = 0;
 
     // Per-frame staging, kept between frames so a steady scene allocates nothing.
-    std::vector<DrawInstance> staged;
+    std::vector<DrawInstance> staged; // every copy, sorted
+    std::vector<GpuCopy> uploaded;    // the lit pass's copies, then the shadow pass's
     // Every copy of each batch; those that may be in view, for the lit pass; and those whose
     // shadow may fall in view, for the shadow pass.
     std::vector<size_t> batchFirst;
@@ -521,7 +538,7 @@ bool SceneRenderer::Impl::Init(std::string* error) {
     glUseProgram(0);
 
     shapes.Upload();
-    const DrawInstance one;
+    const GpuCopy one{};
     for (InstanceStore& store : instanceRing) {
         glGenBuffers(1, &store.buffer);
         Refill(store, &one, sizeof one);
@@ -617,9 +634,9 @@ void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& c
     }
 }
 
-// Every copy of the frame in one buffer, the opaque ones near to far and the transparent ones far
-// to near; then, again, those of each batch that may be in view, and those whose shadow may fall
-// in view (a copy out of view can shade what is in it).
+// Every copy of the frame sorted, the opaque ones near to far and the transparent ones far to near;
+// then, into the buffer the shaders read, those of each batch that may be in view, and those whose
+// shadow may fall in view (a copy out of view can shade what is in it).
 void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
     staged.clear();
     batchFirst.clear();
@@ -631,7 +648,7 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
     for (const DrawBatch& batch : frame.batches) {
         total += batch.instances.size();
     }
-    staged.reserve(total * 3);
+    uploaded.clear();
     for (const DrawBatch& batch : frame.batches) {
         batchFirst.push_back(staged.size());
         if (!batch.transparent) {
@@ -680,28 +697,27 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
         shownEnd.push_back(shownCopies.size());
         shadingEnd.push_back(shadingCopies.size());
     }
-    // No reallocation below: reserved for three times the copies.
     for (size_t b = 0, k = 0; b < frame.batches.size(); ++b) {
-        litFirst.push_back(staged.size());
+        litFirst.push_back(uploaded.size());
         for (; k < shownEnd[b]; ++k) {
-            staged.push_back(staged[shownCopies[k]]);
+            uploaded.push_back(ToGpu(staged[shownCopies[k]]));
         }
-        litCount.push_back(staged.size() - litFirst.back());
+        litCount.push_back(uploaded.size() - litFirst.back());
     }
     for (size_t b = 0, k = 0; b < frame.batches.size(); ++b) {
-        shadeFirst.push_back(staged.size());
+        shadeFirst.push_back(uploaded.size());
         for (; k < shadingEnd[b]; ++k) {
-            staged.push_back(staged[shadingCopies[k]]);
+            uploaded.push_back(ToGpu(staged[shadingCopies[k]]));
         }
-        shadeCount.push_back(staged.size() - shadeFirst.back());
+        shadeCount.push_back(uploaded.size() - shadeFirst.back());
     }
-    if (staged.size() > maxInstances && !warnedTooMany) {
+    if (uploaded.size() > maxInstances && !warnedTooMany) {
         warnedTooMany = true;
-        Log::Warning("display: " + std::to_string(staged.size()) + " copies to draw, but the driver's buffer texture holds " +
+        Log::Warning("display: " + std::to_string(uploaded.size()) + " copies to draw, but the driver's buffer texture holds " +
                      std::to_string(maxInstances) + "; the rest are not drawn");
     }
     instanceTurn = (instanceTurn + 1) % instanceRing.size();
-    Refill(instanceRing[instanceTurn], staged.data(), staged.size() * sizeof(DrawInstance));
+    Refill(instanceRing[instanceTurn], uploaded.data(), uploaded.size() * sizeof(GpuCopy));
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
 
     stagedParticles.clear();
