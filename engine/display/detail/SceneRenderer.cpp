@@ -383,8 +383,7 @@ struct SceneRenderer::Impl {
     void OutlinePass(const SceneFrame& frame);
     void ParticlePass(const SceneFrame& frame);
     void PostPass(const SceneFrame& frame, GLuint framebuffer, int width, int height);
-    // The copies' buffers, taken in turn and refilled in place: the one a frame writes was last read
-    // two frames before, so the driver neither waits for it nor hands out fresh memory.
+    // A buffer of copies, and the buffer texture the shaders read it through.
     struct InstanceStore {
         GLuint buffer = 0;
         GLuint texture = 0; // the buffer as the shaders see it
@@ -430,7 +429,8 @@ struct SceneRenderer::Impl {
         GLint scene, exposureScale, colorFilter, saturation, vignette, vignetteColor;
     } postU{};
 
-    // The copies' buffers, taken in turn.
+    // Taken in turn and refilled in place: the one a frame writes was last read two frames before,
+    // so the driver neither waits for it nor hands out fresh memory.
     std::array<InstanceStore, 3> instanceRing{};
     size_t instanceTurn = 0;
     size_t maxInstances = 0; // what the driver's largest buffer texture holds
@@ -451,7 +451,7 @@ struct SceneRenderer::Impl {
     std::vector<size_t> litCount;
     std::vector<size_t> shadeFirst;
     std::vector<size_t> shadeCount;
-    std::vector<uint32_t> shownCopies; // indices into staged, and where each batch's end
+    std::vector<uint32_t> shownCopies; // indices into staged, and where each batch's run ends
     std::vector<uint32_t> shadingCopies;
     std::vector<size_t> shownEnd;
     std::vector<size_t> shadingEnd;
@@ -644,10 +644,6 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
     litCount.clear();
     shadeFirst.clear();
     shadeCount.clear();
-    size_t total = 0;
-    for (const DrawBatch& batch : frame.batches) {
-        total += batch.instances.size();
-    }
     uploaded.clear();
     for (const DrawBatch& batch : frame.batches) {
         batchFirst.push_back(staged.size());
@@ -846,7 +842,10 @@ void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
     int points = 0;
     for (const PointLightData& light : frame.pointLights) {
         const float range = std::max(light.range, 1e-3f);
-        if (points == kMaxPointLights || !view.Touches(light.position, range)) {
+        if (points == kMaxPointLights) {
+            break;
+        }
+        if (!view.Touches(light.position, range)) {
             continue;
         }
         pointPositions[static_cast<size_t>(points)] = light.position;
