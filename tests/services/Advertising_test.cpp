@@ -32,14 +32,14 @@ protected:
     }
 
     // A fresh world whose ad networks answer every request with this outcome, advertising started.
-    AdvertisingManager* RestartAds(AdOutcome outcome) {
+    void RestartAds(AdOutcome outcome) {
         world.reset();
         ResetOutsideServices();
         world = std::make_unique<engine::World>();
         shown.clear();
         failed.clear();
         AdNetworkSdk::SetOutcome(outcome);
-        return StartAds();
+        StartAds();
     }
 
     int Shows() {

@@ -276,11 +276,12 @@ void Upload(GLenum target, GLuint buffer, size_t& capacity, const void* data, si
 }
 
 // The copies nearest the eye first, appended to out: drawn in that order, opaque copies let the
-// depth test turn away what they hide before it is shaded. The key is the top 16 bits of the squared distance
-// (a non-negative float's bits order like its value), sorted in two byte-wide counting passes:
-// coarse, which costs a little overdraw, and linear in the copies.
+// depth test turn away what they hide before it is shaded. The key is the top 16 bits of the
+// squared distance (a non-negative float's bits order like its value), sorted in two byte-wide
+// counting passes: coarse, which costs a little overdraw, and linear in the copies.
 void AppendNearFirst(const std::vector<DrawInstance>& in, const glm::vec3& eye, std::vector<uint16_t>& keys,
-                     std::vector<uint32_t>& order, std::vector<uint32_t>& scratch, std::vector<DrawInstance>& out) {
+                     std::vector<uint32_t>& order, std::vector<uint32_t>& scratch,
+                     std::vector<const DrawInstance*>& out) {
     const size_t n = in.size();
     keys.resize(n);
     order.resize(n);
@@ -310,7 +311,7 @@ void AppendNearFirst(const std::vector<DrawInstance>& in, const glm::vec3& eye, 
     pass(nullptr, scratch.data(), 0);
     pass(scratch.data(), order.data(), 8);
     for (const uint32_t i : order) {
-        out.push_back(in[i]);
+        out.push_back(&in[i]);
     }
 }
 
@@ -442,19 +443,18 @@ struct SceneRenderer::Impl {
     GLuint emptyArray = 0;
 
     // Per-frame staging, kept between frames so a steady scene allocates nothing.
-    std::vector<DrawInstance> staged; // every copy, sorted
-    std::vector<GpuCopy> uploaded;    // the lit pass's copies, then the shadow pass's
-    // Every copy of each batch; those that may be in view, for the lit pass; and those whose
-    // shadow may fall in view, for the shadow pass.
+    // Every copy of the frame's batches in drawing order, pointing into the frame being drawn.
+    std::vector<const DrawInstance*> ordered;
+    std::vector<GpuCopy> uploaded; // the lit pass's copies, then the shadow pass's
+    std::vector<GpuCopy> shading;  // the shadow pass's, until they join the others
+    // Per batch: where its copies begin in ordered; where those that may be in view begin in
+    // uploaded, for the lit pass, and how many; and the same for those whose shadow may fall in
+    // view, for the shadow pass.
     std::vector<size_t> batchFirst;
     std::vector<size_t> litFirst;
     std::vector<size_t> litCount;
     std::vector<size_t> shadeFirst;
     std::vector<size_t> shadeCount;
-    std::vector<uint32_t> shownCopies; // indices into staged, and where each batch's run ends
-    std::vector<uint32_t> shadingCopies;
-    std::vector<size_t> shownEnd;
-    std::vector<size_t> shadingEnd;
     ViewVolume view;
     std::vector<std::pair<float, uint32_t>> depthOrder;
     std::vector<uint16_t> nearKeys;
@@ -634,21 +634,16 @@ void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& c
     }
 }
 
-// Every copy of the frame sorted, the opaque ones near to far and the transparent ones far to near;
-// then, into the buffer the shaders read, those of each batch that may be in view, and those whose
-// shadow may fall in view (a copy out of view can shade what is in it).
+// Every copy of the frame in drawing order, the opaque ones near to far and the transparent ones
+// far to near; then, into the buffer the shaders read, those of each batch that may be in view,
+// and those whose shadow may fall in view (a copy out of view can shade what is in it).
 void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
-    staged.clear();
+    ordered.clear();
     batchFirst.clear();
-    litFirst.clear();
-    litCount.clear();
-    shadeFirst.clear();
-    shadeCount.clear();
-    uploaded.clear();
     for (const DrawBatch& batch : frame.batches) {
-        batchFirst.push_back(staged.size());
+        batchFirst.push_back(ordered.size());
         if (!batch.transparent) {
-            AppendNearFirst(batch.instances, frame.cameraPosition, nearKeys, nearOrder, nearScratch, staged);
+            AppendNearFirst(batch.instances, frame.cameraPosition, nearKeys, nearOrder, nearScratch, ordered);
             continue;
         }
         depthOrder.clear();
@@ -660,7 +655,7 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
         std::sort(depthOrder.begin(), depthOrder.end(),
                   [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& entry : depthOrder) {
-            staged.push_back(batch.instances[entry.second]);
+            ordered.push_back(&batch.instances[entry.second]);
         }
     }
     view = ViewVolume(viewProjection);
@@ -671,42 +666,40 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
         const glm::vec3 light = lightLength > 1e-6f ? frame.mainLight.direction / lightLength : glm::vec3(0.0f);
         view.CastShadows(light, 2.0f * glm::length(frame.drawnBounds.extents));
     }
-    shownCopies.clear();
-    shadingCopies.clear();
-    shownEnd.clear();
-    shadingEnd.clear();
+    uploaded.clear();
+    shading.clear();
+    litFirst.clear();
+    litCount.clear();
+    shadeFirst.clear();
+    shadeCount.clear();
     for (size_t b = 0; b < frame.batches.size(); ++b) {
         const DrawBatch& batch = frame.batches[b];
         const float reach = ShapeMeshes::Reach(batch.mesh);
         const bool casts = shadows && !batch.transparent;
+        litFirst.push_back(uploaded.size());
+        shadeFirst.push_back(shading.size());
         const size_t end = batchFirst[b] + batch.instances.size();
         for (size_t i = batchFirst[b]; i < end; ++i) {
-            const glm::mat4& model = staged[i].model;
+            const glm::mat4& model = ordered[i]->model;
             const ViewVolume::Seen seen = view.Look(glm::vec3(model[3]), ViewVolume::Radius(model, reach));
+            if (!seen.shown && !(casts && seen.shades)) {
+                continue;
+            }
+            const GpuCopy copy = ToGpu(*ordered[i]);
             if (seen.shown) {
-                shownCopies.push_back(static_cast<uint32_t>(i));
+                uploaded.push_back(copy);
             }
             if (casts && seen.shades) {
-                shadingCopies.push_back(static_cast<uint32_t>(i));
+                shading.push_back(copy);
             }
         }
-        shownEnd.push_back(shownCopies.size());
-        shadingEnd.push_back(shadingCopies.size());
-    }
-    for (size_t b = 0, k = 0; b < frame.batches.size(); ++b) {
-        litFirst.push_back(uploaded.size());
-        for (; k < shownEnd[b]; ++k) {
-            uploaded.push_back(ToGpu(staged[shownCopies[k]]));
-        }
         litCount.push_back(uploaded.size() - litFirst.back());
+        shadeCount.push_back(shading.size() - shadeFirst.back());
     }
-    for (size_t b = 0, k = 0; b < frame.batches.size(); ++b) {
-        shadeFirst.push_back(uploaded.size());
-        for (; k < shadingEnd[b]; ++k) {
-            uploaded.push_back(ToGpu(staged[shadingCopies[k]]));
-        }
-        shadeCount.push_back(uploaded.size() - shadeFirst.back());
+    for (size_t& first : shadeFirst) {
+        first += uploaded.size();
     }
+    uploaded.insert(uploaded.end(), shading.begin(), shading.end());
     if (uploaded.size() > maxInstances && !warnedTooMany) {
         warnedTooMany = true;
         Log::Warning("display: " + std::to_string(uploaded.size()) + " copies to draw, but the driver's buffer texture holds " +
@@ -733,7 +726,7 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
 void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
     shadowsOn = false;
     const float lightLength = glm::length(frame.mainLight.direction);
-    if (!frame.hasMainLight || !frame.hasDrawnBounds || !(lightLength > 1e-6f) || staged.empty()) {
+    if (!frame.hasMainLight || !frame.hasDrawnBounds || !(lightLength > 1e-6f) || ordered.empty()) {
         return;
     }
     const int size = frame.renderScale < 1.0f ? 1024 : 2048;
@@ -808,7 +801,7 @@ void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
     glDisable(GL_BLEND);
     glCullFace(GL_BACK);
     glFrontFace(frontFace);
-    if (staged.empty()) {
+    if (ordered.empty()) {
         return;
     }
 
