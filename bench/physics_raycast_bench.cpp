@@ -165,7 +165,7 @@ void BM_Raycast_Engine(benchmark::State& state) {
     for (const Shelf& s : StoreShelves()) {
         engine::GameObject* go = world.CreateGameObject("Shelf");
         go->transform()->SetPositionAndRotation(s.position, Yaw(s.yaw));
-        go->AddComponent<engine::BoxCollider>()->size = s.size;
+        go->AddComponent<engine::BoxCollider>()->SetSize(s.size);
     }
     // A few seconds of frames, as in play: Bullet's broadphase settles its tree of still objects.
     world.StepFrames(200, 0.02f);

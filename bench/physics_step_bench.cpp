@@ -52,18 +52,18 @@ struct EngineStore {
         const auto shelves = StoreShelves();
         engine::GameObject* floor = world.CreateGameObject("Floor");
         floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->size = {42, 1, 42};
+        floor->AddComponent<engine::BoxCollider>()->SetSize({42, 1, 42});
         for (const Shelf& s : shelves) {
             engine::GameObject* go = world.CreateGameObject("Shelf");
             go->transform()->SetPositionAndRotation(s.position, Yaw(s.yaw));
-            go->AddComponent<engine::BoxCollider>()->size = s.size;
+            go->AddComponent<engine::BoxCollider>()->SetSize(s.size);
         }
         drops = Drops(shelves);
         for (const Drop& d : drops) {
             engine::GameObject* go = world.CreateGameObject("Cardbox");
             go->transform()->SetPositionAndRotation(d.position, Yaw(d.yaw));
             go->AddComponent<engine::Rigidbody>();
-            go->AddComponent<engine::BoxCollider>()->size = d.size;
+            go->AddComponent<engine::BoxCollider>()->SetSize(d.size);
             boxes.push_back(go);
         }
         engine::Physics::SetAutoSimulation(false);

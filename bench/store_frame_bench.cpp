@@ -71,16 +71,16 @@ struct Store {
 
         engine::GameObject* floor = world->CreateGameObject("Floor");
         floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<engine::BoxCollider>()->size = {60, 1, 60};
+        floor->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
 
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> side(-14.0f, 14.0f);
         std::uniform_real_distribution<float> height(0.3f, 2.0f);
         for (int i = 0; i < 300; ++i) {
             engine::GameObject* go = world->CreateGameObject("Crate" + std::to_string(i));
-            go->layer = InteractionSystem::InteractionLayer;
+            go->SetLayer(InteractionSystem::InteractionLayer);
             go->transform()->SetPosition({side(rng), height(rng), side(rng)});
-            go->AddComponent<engine::BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+            go->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
             auto* renderer = go->AddComponent<engine::MeshRenderer>();
             auto* crate = go->AddComponent<Crate>();
             crate->defaultAction = i % 3 == 0 ? ActionType::PICK_UP : ActionType::USE;
@@ -88,7 +88,7 @@ struct Store {
         }
 
         engine::GameObject* body = world->CreateGameObject("Player");
-        body->layer = 2;
+        body->SetLayer(2);
         body->transform()->SetPosition({0, 0, -7});
         auto* controller = body->AddComponent<engine::CharacterController>();
         controller->radius = 0.3f;

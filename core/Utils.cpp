@@ -208,7 +208,7 @@ engine::Ray Utils::GetMouseRay() {
 bool Utils::IsInputOverUI() {
     const glm::vec2 p = engine::InputSystem::Current().pointer().position;
     for (const engine::ui::RaycastResult& hit : engine::ui::EventSystem::Current().RaycastAll(p)) {
-        if (hit.gameObject && hit.gameObject->layer != 13) {
+        if (hit.gameObject && hit.gameObject->layer() != 13) {
             return true;
         }
     }

@@ -394,12 +394,12 @@ void DesignerClient::SetActiveWhileDesigningCamera(bool value) {
     for (size_t i = 0; i < renderers.size(); ++i) {
         engine::Renderer* r = renderers[i].Get();
         if (value) {
-            savedLayers_.push_back(r ? r->gameObject()->layer : 0);
+            savedLayers_.push_back(r ? r->gameObject()->layer() : 0);
             if (r) {
-                r->gameObject()->layer = notVisibleLayer;
+                r->gameObject()->SetLayer(notVisibleLayer);
             }
         } else if (r) {
-            r->gameObject()->layer = i < savedLayers_.size() ? savedLayers_[i] : 0;
+            r->gameObject()->SetLayer(i < savedLayers_.size() ? savedLayers_[i] : 0);
         }
     }
 }

@@ -31,7 +31,7 @@ const char* TrueFalse(bool v) { return v ? "True" : "False"; }
 
 void SetLayer(engine::GameObject* go, int layer) {
     if (go) {
-        go->layer = layer;
+        go->SetLayer(layer);
     }
 }
 

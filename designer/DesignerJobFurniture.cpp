@@ -46,7 +46,7 @@ void DesignerJobFurniture::Initialize() {
 
 void DesignerJobFurniture::SetLayer(int layer) {
     if (engine::GameObject* go = gameObject()) {
-        go->layer = layer;
+        go->SetLayer(layer);
     }
 }
 

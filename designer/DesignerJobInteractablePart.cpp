@@ -20,7 +20,7 @@ void DesignerJobInteractablePart::Start() { SetInteractable(false); }
 
 void DesignerJobInteractablePart::SetLayer(int layer) {
     if (engine::GameObject* go = gameObject()) {
-        go->layer = layer;
+        go->SetLayer(layer);
     }
 }
 
@@ -29,7 +29,7 @@ void DesignerJobInteractablePart::SetFloorLayer(bool value) { SetLayer(value ? F
 void DesignerJobInteractablePart::SetWallLayer(bool value) { SetLayer(value ? WallLayer : DefaultLayer); }
 
 bool DesignerJobInteractablePart::IsInteractableLayer() const {
-    return gameObject() && gameObject()->layer == InteractableLayer;
+    return gameObject() && gameObject()->layer() == InteractableLayer;
 }
 
 bool DesignerJobInteractablePart::ToolCanWork() const {

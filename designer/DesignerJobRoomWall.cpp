@@ -27,7 +27,7 @@ const auto registration =
 
 void SetObjectLayer(engine::Component* component, int layer) {
     if (component && component->gameObject()) {
-        component->gameObject()->layer = layer;
+        component->gameObject()->SetLayer(layer);
     }
 }
 } // namespace

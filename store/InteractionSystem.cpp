@@ -504,7 +504,7 @@ void InteractionSystem::MoveGrabbedToToolLayer(GrabbedObject* obj) {
         const bool listed = std::any_of(grabbedObjectChangedLayer.begin(), grabbedObjectChangedLayer.end(),
                                         [go](const auto& entry) { return entry.first.Get() == go; });
         if (!listed) {
-            grabbedObjectChangedLayer.emplace_back(go, go->layer);
+            grabbedObjectChangedLayer.emplace_back(go, go->layer());
         }
     }
     if (grabbedObjectChangedLayer.empty()) {
@@ -513,7 +513,7 @@ void InteractionSystem::MoveGrabbedToToolLayer(GrabbedObject* obj) {
     }
     lastGrabbedObjectLayer = grabbedObjectChangedLayer.front().second;
     for (auto& [go, layer] : grabbedObjectChangedLayer) {
-        go->layer = tool;
+        go->SetLayer(tool);
     }
 }
 
@@ -530,15 +530,15 @@ void InteractionSystem::AddGrabbedObjectChangedLayer(engine::GameObject* object)
     const bool listed = std::any_of(grabbedObjectChangedLayer.begin(), grabbedObjectChangedLayer.end(),
                                     [object](const auto& entry) { return entry.first.Get() == object; });
     if (!listed) {
-        grabbedObjectChangedLayer.emplace_back(object, object->layer);
+        grabbedObjectChangedLayer.emplace_back(object, object->layer());
     }
-    object->layer = ToolLayer();
+    object->SetLayer(ToolLayer());
 }
 
 void InteractionSystem::RestoreGrabbedLayers() {
     for (auto& [handle, layer] : grabbedObjectChangedLayer) {
         if (engine::GameObject* go = handle.Get()) {
-            go->layer = layer;
+            go->SetLayer(layer);
         }
     }
     grabbedObjectChangedLayer.clear();
@@ -673,7 +673,7 @@ void InteractionSystem::ThrowGrabbed(GrabbedObject* obj) {
     }
     obj->transform()->SetParent(Hooks().cardboxSpawner ? Hooks().cardboxSpawner() : nullptr, true);
     OnGrabbedThrowed.Raise(obj);
-    obj->gameObject()->layer = LayerNamed("interactable", InteractionLayer);
+    obj->gameObject()->SetLayer(LayerNamed("interactable", InteractionLayer));
     EmptyHands();
     if (Hooks().resetCardbox) {
         Hooks().resetCardbox();

@@ -267,7 +267,7 @@ std::vector<GameObject*> ContentFile::Build(Transform* parent) const {
                 go->tag = o.tag;
             }
             if (o.hasLayer) {
-                go->layer = o.layer;
+                go->SetLayer(o.layer);
             }
             Transform* t = go->transform();
             if (o.hasPosition) {
@@ -285,7 +285,7 @@ std::vector<GameObject*> ContentFile::Build(Transform* parent) const {
         } else {
             go = world.CreateGameObject(o.name, under);
             go->tag = o.tag;
-            go->layer = o.layer;
+            go->SetLayer(o.layer);
             Transform* t = go->transform();
             t->SetLocalPosition(o.position);
             t->SetLocalRotation(o.rotation);

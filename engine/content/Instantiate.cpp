@@ -37,7 +37,7 @@ using ComponentPairs = std::vector<std::pair<Component*, Component*>>;
 GameObject* CloneTree(const GameObject& original, Transform* parent, CloneMap& map, ComponentPairs& pairs) {
     GameObject* copy = World::Current().CreateGameObject(original.name, parent);
     copy->tag = original.tag;
-    copy->layer = original.layer;
+    copy->SetLayer(original.layer());
     const Transform* from = original.transform();
     Transform* to = copy->transform();
     to->SetLocalPosition(from->localPosition());

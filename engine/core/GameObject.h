@@ -26,7 +26,13 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    int layer() const { return layer_; }
+    void SetLayer(int layer) {
+        if (layer != layer_) {
+            layer_ = layer;
+            transform_->NoteWatchedChange();
+        }
+    }
 
     World* world() const { return world_; }
     Transform* transform() const { return transform_; }
@@ -173,6 +179,7 @@ private:
 
     World* world_;
     Transform* transform_ = nullptr;
+    int layer_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool survivesLoad_ = false;

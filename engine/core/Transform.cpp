@@ -7,11 +7,30 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
+Transform::~Transform() {
+    if (noted_) {
+        gameObject()->world()->ForgetWatchedChange(this);
+    }
+}
+
+void Transform::Unwatch() {
+    if (watchers_ != 0 && --watchers_ == 0 && noted_) {
+        gameObject()->world()->ForgetWatchedChange(this);
+    }
+}
+
+void Transform::Note() {
+    noted_ = true;
+    gameObject()->world()->AddWatchedChange(this);
+}
+
 void Transform::MarkDirty() {
     ++version_;
+    NoteWatchedChange();
     if (dirty_) {
         // Descendants were marked when this one was; only their versions move.
         for (Transform* child : children_) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +18,7 @@ enum class Space { World, Self };
 class Transform : public Component {
 public:
     Transform() = default;
-    ~Transform() override = default;
+    ~Transform() override;
 
     glm::vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(const glm::vec3& p);
@@ -75,6 +76,12 @@ public:
     // Grows whenever this transform's world pose may have changed.
     uint64_t WorldVersion() const;
 
+    // While watched (counted: each Watch needs its Unwatch), a change of the world pose or of the
+    // object's layer puts the transform once in its world's list of watched changes, so the one
+    // module that watches (the physics) looks at what changed instead of at every transform.
+    void Watch() { ++watchers_; }
+    void Unwatch();
+
     static glm::quat Euler(const glm::vec3& degrees);
     static glm::vec3 ToEuler(const glm::quat& q);
 
@@ -82,6 +89,13 @@ private:
     friend class World;
     friend class GameObject;
     void MarkDirty();
+    // Notes a change for whoever watches (the layer's changes come through here too).
+    void NoteWatchedChange() {
+        if (watchers_ != 0 && !noted_) {
+            Note();
+        }
+    }
+    void Note();
     void AttachTo(Transform* parent, int index);
     void Detach();
 
@@ -93,6 +107,8 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable bool dirty_ = true;
     mutable uint64_t version_ = 1;
+    uint32_t watchers_ = 0;
+    bool noted_ = false; // in the world's list of watched changes
 };
 
 } // namespace engine

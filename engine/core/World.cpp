@@ -35,6 +35,19 @@ World::~World() {
     }
 }
 
+void World::TakeWatchedChanges(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(watchedChanges_);
+    for (Transform* t : out) {
+        t->noted_ = false;
+    }
+}
+
+void World::ForgetWatchedChange(Transform* t) {
+    t->noted_ = false;
+    std::erase(watchedChanges_, t);
+}
+
 World& World::Current() { return *current; }
 World* World::CurrentOrNull() { return current; }
 

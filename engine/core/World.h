@@ -100,6 +100,13 @@ public:
     void OnHierarchyActiveMaybeChanged(GameObject* go, bool wasActive);
     void OnBehaviourEnabledChanged(Behaviour* behaviour);
 
+    // The watched transforms (see Transform::Watch) whose world pose or layer changed since the
+    // last call, each once, in the order of their first change; `out` is replaced.
+    void TakeWatchedChanges(std::vector<Transform*>& out);
+    // Plumbing for Transform.
+    void AddWatchedChange(Transform* t) { watchedChanges_.push_back(t); }
+    void ForgetWatchedChange(Transform* t);
+
     // Scene-order visit of every live object (roots in order, depth first).
     template <class F>
     void VisitObjects(bool includeInactive, F&& visit) const;
@@ -131,6 +138,8 @@ private:
     void RemoveFromUpdates(Behaviour* b);
     void CompactUpdates();
 
+    // Before the objects: a transform dying with the world takes itself off this list.
+    std::vector<Transform*> watchedChanges_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     std::vector<Behaviour*> updates_;

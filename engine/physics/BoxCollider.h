@@ -10,8 +10,14 @@ class BoxCollider : public Collider {
 public:
     BoxCollider() : Collider(Kind::Box) {}
 
-    glm::vec3 center{0.0f};
-    glm::vec3 size{1.0f};
+    const glm::vec3& center() const { return center_; }
+    void SetCenter(const glm::vec3& value) { Set(center_, value); }
+    const glm::vec3& size() const { return size_; }
+    void SetSize(const glm::vec3& value) { Set(size_, value); }
+
+private:
+    glm::vec3 center_{0.0f};
+    glm::vec3 size_{1.0f};
 };
 
 } // namespace engine

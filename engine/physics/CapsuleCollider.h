@@ -11,10 +11,20 @@ class CapsuleCollider : public Collider {
 public:
     CapsuleCollider() : Collider(Kind::Capsule) {}
 
-    glm::vec3 center{0.0f};
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
+    const glm::vec3& center() const { return center_; }
+    void SetCenter(const glm::vec3& value) { Set(center_, value); }
+    float radius() const { return radius_; }
+    void SetRadius(float value) { Set(radius_, value); }
+    float height() const { return height_; }
+    void SetHeight(float value) { Set(height_, value); }
+    int direction() const { return direction_; }
+    void SetDirection(int value) { Set(direction_, value); }
+
+private:
+    glm::vec3 center_{0.0f};
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
 };
 
 } // namespace engine

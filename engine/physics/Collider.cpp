@@ -33,6 +33,12 @@ void Collider::OnDisable() {
     }
 }
 
+void Collider::FieldsChanged() {
+    if (entry_) {
+        entry_->scene->Queue(*entry_);
+    }
+}
+
 Rigidbody* Collider::attachedRigidbody() const { return entry_ && entry_->body ? entry_->body->rb : nullptr; }
 
 Bounds Collider::bounds() const {
@@ -41,7 +47,7 @@ Bounds Collider::bounds() const {
 }
 
 bool Collider::IsStaticGeometry() const {
-    if (isTrigger || kind_ == Kind::Character || IsDestroying() || !enabled() || !gameObject()->activeInHierarchy()) {
+    if (isTrigger_ || kind_ == Kind::Character || IsDestroying() || !enabled() || !gameObject()->activeInHierarchy()) {
         return false;
     }
     if (entry_) {

@@ -40,14 +40,21 @@ struct Collision {
 // The base of every collider. A collider belongs to the nearest enabled rigid body on its own
 // object or above it; without one it is static. It follows its transform (position, rotation and
 // scale) from the next physics sync on. A collider that is a trigger takes part in no contact and
-// reports overlaps instead.
+// reports overlaps instead. The fields are set through their setters, which tell the simulation
+// (a sync looks only at what changed); a character controller's own fields are read at every sync.
 class Collider : public Behaviour, public IStaticGeometry {
 public:
     enum class Kind { Box, Sphere, Capsule, Mesh, Character };
 
     ~Collider() override;
 
-    bool isTrigger = false;
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool value) {
+        if (value != isTrigger_) {
+            isTrigger_ = value;
+            FieldsChanged();
+        }
+    }
 
     Kind kind() const { return kind_; }
     // The body this collider moves with, or null for a static collider (valid while enabled).
@@ -67,10 +74,20 @@ public:
 
 protected:
     explicit Collider(Kind kind) : kind_(kind) {}
+    // A field the simulation reads has changed: the next sync looks at this collider again.
+    void FieldsChanged();
+    template <class V>
+    void Set(V& field, const V& value) {
+        if (!(field == value)) {
+            field = value;
+            FieldsChanged();
+        }
+    }
 
 private:
     friend class physics_detail::SceneImpl;
     const Kind kind_;
+    bool isTrigger_ = false;
     physics_detail::ColliderEntry* entry_ = nullptr;
 };
 

@@ -13,8 +13,14 @@ class MeshCollider : public Collider {
 public:
     MeshCollider() : Collider(Kind::Mesh) {}
 
-    std::shared_ptr<const CollisionMesh> sharedMesh;
-    bool convex = false;
+    const std::shared_ptr<const CollisionMesh>& sharedMesh() const { return sharedMesh_; }
+    void SetSharedMesh(std::shared_ptr<const CollisionMesh> value) { Set(sharedMesh_, value); }
+    bool convex() const { return convex_; }
+    void SetConvex(bool value) { Set(convex_, value); }
+
+private:
+    std::shared_ptr<const CollisionMesh> sharedMesh_;
+    bool convex_ = false;
 };
 
 } // namespace engine

@@ -28,7 +28,7 @@ const char* KindName(Collider::Kind kind) {
 }
 
 const char* Role(const Collider& c) {
-    if (c.isTrigger) {
+    if (c.isTrigger()) {
         return "trigger";
     }
     const Rigidbody* rb = c.attachedRigidbody();

@@ -105,26 +105,26 @@ const bool enums = [] {
     return true;
 }();
 
-const auto collider = RegisterComponent<Collider>("Collider").Field("isTrigger", &Collider::isTrigger);
+const auto collider = RegisterComponent<Collider>("Collider").Property("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger);
 const auto box = RegisterComponent<BoxCollider>("BoxCollider")
                      .Base<Collider>()
-                     .Field("center", &BoxCollider::center)
-                     .Field("size", &BoxCollider::size);
+                     .Property("center", &BoxCollider::center, &BoxCollider::SetCenter)
+                     .Property("size", &BoxCollider::size, &BoxCollider::SetSize);
 const auto sphere = RegisterComponent<SphereCollider>("SphereCollider")
                         .Base<Collider>()
-                        .Field("center", &SphereCollider::center)
-                        .Field("radius", &SphereCollider::radius);
+                        .Property("center", &SphereCollider::center, &SphereCollider::SetCenter)
+                        .Property("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
 // direction: the capsule's local axis, 0 = X, 1 = Y, 2 = Z.
 const auto capsule = RegisterComponent<CapsuleCollider>("CapsuleCollider")
                          .Base<Collider>()
-                         .Field("center", &CapsuleCollider::center)
-                         .Field("radius", &CapsuleCollider::radius)
-                         .Field("height", &CapsuleCollider::height)
-                         .Field("direction", &CapsuleCollider::direction);
+                         .Property("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter)
+                         .Property("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
+                         .Property("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight)
+                         .Property("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
 const auto mesh = RegisterComponent<MeshCollider>("MeshCollider")
                       .Base<Collider>()
-                      .Field("sharedMesh", &MeshCollider::sharedMesh)
-                      .Field("convex", &MeshCollider::convex);
+                      .Property("sharedMesh", &MeshCollider::sharedMesh, &MeshCollider::SetSharedMesh)
+                      .Property("convex", &MeshCollider::convex, &MeshCollider::SetConvex);
 const auto character = RegisterComponent<CharacterController>("CharacterController")
                            .Base<Collider>()
                            .Field("center", &CharacterController::center)

@@ -32,6 +32,7 @@ PhysicsScene& PhysicsScene::Of(World& world) {
 
 void PhysicsScene::Attach(World& world) {
     world_ = &world;
+    impl_->SetHost(world);
     // Moves made since the last frame reach the queries of this one.
     earlyHook_ = world.AddHook(FramePhase::EarlyUpdate, [this] { impl_->Sync(); });
     fixedHook_ = world.AddHook(FramePhase::FixedUpdate, [this] {

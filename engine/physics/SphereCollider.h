@@ -10,8 +10,14 @@ class SphereCollider : public Collider {
 public:
     SphereCollider() : Collider(Kind::Sphere) {}
 
-    glm::vec3 center{0.0f};
-    float radius = 0.5f;
+    const glm::vec3& center() const { return center_; }
+    void SetCenter(const glm::vec3& value) { Set(center_, value); }
+    float radius() const { return radius_; }
+    void SetRadius(float value) { Set(radius_, value); }
+
+private:
+    glm::vec3 center_{0.0f};
+    float radius_ = 0.5f;
 };
 
 } // namespace engine

@@ -85,7 +85,7 @@ Bounds WorldBoxOf(const glm::mat4& model, MeshShape shape) {
 }
 
 bool OnLayers(const GameObject& go, uint32_t mask) {
-    return go.layer >= 0 && go.layer < 32 && (mask & (1u << static_cast<uint32_t>(go.layer))) != 0;
+    return go.layer() >= 0 && go.layer() < 32 && (mask & (1u << static_cast<uint32_t>(go.layer()))) != 0;
 }
 
 // Live this frame: enabled on an active object and not on its way out.

@@ -36,7 +36,7 @@ const Renderer* VisibleRenderer(const Collider& collider, uint32_t cullingMask) 
     if (!r || !r->isActiveAndEnabled()) {
         return nullptr;
     }
-    const int layer = r->gameObject()->layer;
+    const int layer = r->gameObject()->layer();
     return (cullingMask >> layer) & 1u ? r : nullptr;
 }
 

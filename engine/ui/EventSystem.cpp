@@ -178,7 +178,7 @@ GameObject* EventSystem::RaycastTop(const glm::vec2& screenPosition) const {
 bool EventSystem::IsPointerOverGameObjectAt(const glm::vec2& screenPosition) const {
     RaycastWidgets(*world_, screenPosition, scratch_, false);
     for (const RaycastResult& r : scratch_) {
-        if (const GameObject* go = r.gameObject.Get(); go && go->layer != kNonBlockingLayer) {
+        if (const GameObject* go = r.gameObject.Get(); go && go->layer() != kNonBlockingLayer) {
             return true;
         }
     }

@@ -326,8 +326,8 @@ ShopProduct* Cardbox::PlaceItem(Shelf* shelf) {
             const auto before = moved.size();
             moved.erase(std::remove_if(moved.begin(), moved.end(), [go](const auto& e) { return e.first.Get() == go; }),
                         moved.end());
-            if (moved.size() != before || (toolLayer >= 0 && go->layer == toolLayer)) {
-                go->layer = interactable;
+            if (moved.size() != before || (toolLayer >= 0 && go->layer() == toolLayer)) {
+                go->SetLayer(interactable);
             }
         }
     }

@@ -193,8 +193,8 @@ void Furniture::ShowForPlacing() {
         }
     }
     for (engine::Collider* collider : GetComponentsInChildren<engine::Collider>(true)) {
-        if (!collider->isTrigger) {
-            collider->isTrigger = true;
+        if (!collider->isTrigger()) {
+            collider->SetIsTrigger(true);
             madeTriggers_.emplace_back(collider);
         }
     }
@@ -253,8 +253,8 @@ void Furniture::OnTriggerStay(engine::Collider& other) {
     }
     const engine::GameObject* go = other.gameObject();
     // A surface the piece may be placed on is no obstacle: a painting touches the wall it hangs on.
-    const bool ownSurface = go->layer >= 0 && go->layer < 32 && (AllowedPlacing & (1u << go->layer)) != 0;
-    if (go->layer == FloorLayer || go->layer == SpecialSpaceLayer || ownSurface ||
+    const bool ownSurface = go->layer() >= 0 && go->layer() < 32 && (AllowedPlacing & (1u << go->layer())) != 0;
+    if (go->layer() == FloorLayer || go->layer() == SpecialSpaceLayer || ownSurface ||
         go->name.find(IgnoredOverlapName) != std::string::npos) {
         return;
     }
@@ -436,7 +436,7 @@ void Furniture::SetOnPlace() {
     // Only the colliders placing made triggers turn solid: the piece's own trigger volumes stay.
     for (const auto& collider : madeTriggers_) {
         if (engine::Collider* made = collider.Get()) {
-            made->isTrigger = false;
+            made->SetIsTrigger(false);
         }
     }
     madeTriggers_.clear();

@@ -24,7 +24,7 @@ void TrashBin::OnInteractionAction(InteractionSystem*) {}
 
 void TrashBin::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject* other = collision.gameObject();
-    if (!other || other->layer != InteractionSystem::InteractionLayer) {
+    if (!other || other->layer() != InteractionSystem::InteractionLayer) {
         return;
     }
     engine::Log::Info("Has interaction " + other->name + " " + FloatText(static_cast<float>(engine::Time::time)));

@@ -66,8 +66,8 @@ glm::vec3 ObjectSpawner::RandomSpawnPoint() {
     const engine::Transform* t = sphere->transform();
     // The sphere's world centre and radius, as the collider measures them.
     const glm::vec3 scale = t->lossyScale();
-    const float radius = sphere->radius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
-    return t->TransformPoint(sphere->center) + engine::Random::InsideUnitSphere() * radius;
+    const float radius = sphere->radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    return t->TransformPoint(sphere->center()) + engine::Random::InsideUnitSphere() * radius;
 }
 
 engine::GameObject* ObjectSpawner::SpawnObject(engine::Template* prefab) {

@@ -99,8 +99,8 @@ void TakeOffToolLayer(ShopProduct* sp) {
             std::erase_if(moved, [go](const auto& entry) { return entry.first.Get() == go; });
             listed = moved.size() != before;
         }
-        if (listed || go->layer == tool) {
-            go->layer = interactable;
+        if (listed || go->layer() == tool) {
+            go->SetLayer(interactable);
         }
     }
 }

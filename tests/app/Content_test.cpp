@@ -213,7 +213,7 @@ TEST_F(ShippedStoreClientsTest, EveryCharacterTemplateCarriesItsPartsAndEveryCli
         SCOPED_TRACE("template " + std::to_string(i));
         engine::GameObject* go = spawner->SpawnClient(static_cast<int>(i));
         ASSERT_TRUE(go);
-        EXPECT_EQ(go->layer, engine::LayerMask::NameToLayer("characters"));
+        EXPECT_EQ(go->layer(), engine::LayerMask::NameToLayer("characters"));
         EXPECT_EQ(go->transform()->parent(), spawner->ClientsParent.Get());
         auto* client = go->GetComponent<shopfloor::StoreClient>();
         ASSERT_TRUE(client);
@@ -229,7 +229,7 @@ TEST_F(ShippedStoreClientsTest, EveryCharacterTemplateCarriesItsPartsAndEveryCli
         // The body is found before anything the client later holds, and never cuts the mesh.
         auto* body = dynamic_cast<engine::CapsuleCollider*>(client->Collider());
         ASSERT_TRUE(body);
-        EXPECT_TRUE(body->isTrigger);
+        EXPECT_TRUE(body->isTrigger());
         engine::NavMeshAgent* agent = client->WalkingClient() ? client->WalkingClient()->Agent() : nullptr;
         ASSERT_TRUE(agent);
         EXPECT_FLOAT_EQ(agent->radius, surface->agentRadius);
@@ -303,7 +303,7 @@ TEST_F(ShippedStoreClientsTest, TheEnvironmentHandsOutCashAndCardsOfTheirKindsAn
         auto* payment = made[i]->GetComponent<shopfloor::PaymentObject>();
         ASSERT_TRUE(payment);
         EXPECT_EQ(payment->PaymentType, i == 0 ? shopfloor::CheckoutType::Cash : shopfloor::CheckoutType::Card);
-        EXPECT_EQ(made[i]->layer, shopfloor::InteractionSystem::InteractionLayer);
+        EXPECT_EQ(made[i]->layer(), shopfloor::InteractionSystem::InteractionLayer);
         EXPECT_TRUE(made[i]->GetComponent<engine::Collider>());
         EXPECT_TRUE(payment->ToOutline);
     }

@@ -206,7 +206,7 @@ TEST_F(FirstStepsTest, TheCrateIsCarriedAndThrownAndTheMusicStaysOffOnTheNextSta
     const glm::vec3 landed = crate->transform()->position();
     EXPECT_GT(glm::distance(landed, crateStart), 0.5f);
     EXPECT_NEAR(landed.y, 0.25f, 0.05f);
-    EXPECT_EQ(crate->layer, shopfloor::InteractionSystem::InteractionLayer);
+    EXPECT_EQ(crate->layer(), shopfloor::InteractionSystem::InteractionLayer);
 
     world->StepSeconds(3.0, kStep);
     auto* saver = shopfloor::DataSaver::Instance();

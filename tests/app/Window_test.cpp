@@ -249,8 +249,8 @@ Expected ReadExpected(engine::World& world) {
                 continue;
             }
             engine::GameObject* go = hit.collider->gameObject();
-            const bool floor = go->layer == floorLayer;
-            const bool wall = go->layer == wallLayer;
+            const bool floor = go->layer() == floorLayer;
+            const bool wall = go->layer() == wallLayer;
             auto* renderer = go->GetComponent<engine::Renderer>();
             if ((!floor && !wall) || !renderer || !renderer->isActiveAndEnabled()) {
                 continue;

@@ -66,7 +66,7 @@ TEST_F(PointerHelpersTest, InterfaceBlocksTapsExceptOnLayer13) {
     panel->AddComponent<engine::ui::Image>();
     PointerAt({100, 100});
     EXPECT_TRUE(Utils::IsInputOverUI());
-    panel->layer = 13; // the look area: it takes drags but does not block taps
+    panel->SetLayer(13); // the look area: it takes drags but does not block taps
     EXPECT_FALSE(Utils::IsInputOverUI());
 }
 

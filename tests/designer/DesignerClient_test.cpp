@@ -399,12 +399,12 @@ TEST_F(DesignerClientTest, TheDesigningCameraHidesTheMeshesAndGivesTheirLayersBa
     role->SetActiveWhileDesigningCamera(true);
     EXPECT_TRUE(camera->activeSelf());
     for (const auto& r : role->renderers) {
-        EXPECT_EQ(r->gameObject()->layer, 23);
+        EXPECT_EQ(r->gameObject()->layer(), 23);
     }
     role->SetActiveWhileDesigningCamera(false);
     EXPECT_FALSE(camera->activeSelf());
     for (const auto& r : role->renderers) {
-        EXPECT_EQ(r->gameObject()->layer, 10);
+        EXPECT_EQ(r->gameObject()->layer(), 10);
     }
 }
 

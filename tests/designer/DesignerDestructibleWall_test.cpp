@@ -179,7 +179,7 @@ TEST_F(DesignerDestructibleWallTest, ACompletedHoldBreaksTheWallOnceAndPutsItAwa
     EXPECT_FALSE(hammer->InUse());
     // Without a tool change the rubble cannot be aimed at.
     for (const auto& part : wall->parts) {
-        EXPECT_EQ(part->gameObject()->layer, DesignerDestructibleWall::DefaultLayer);
+        EXPECT_EQ(part->gameObject()->layer(), DesignerDestructibleWall::DefaultLayer);
     }
     // A broken wall hears the hammer no more and cannot be broken again.
     EXPECT_EQ(DestroyWallsDesignerTool::OnHit.Count(), 0u);
@@ -199,7 +199,7 @@ TEST_F(DesignerDestructibleWallTest, AToolChangeAfterTheBreakMakesTheRubbleTappa
     // What the visit does when the player changes tools: the wall's interactability is set again.
     room->SetDestructibleWallInteractable(false);
     for (const auto& part : wall->parts) {
-        EXPECT_EQ(part->gameObject()->layer, DesignerDestructibleWall::InteractableLayer);
+        EXPECT_EQ(part->gameObject()->layer(), DesignerDestructibleWall::InteractableLayer);
     }
     // From beside the old couch every piece is in sight.
     Aim(kRubbleFeet, wall->parts[0]->transform()->position());
@@ -306,8 +306,8 @@ TEST_F(DesignerDestructibleWallTest, TheRoomForwardsToItsWallAndARoomWithoutOneI
     room->SetDestructibleWallHighlight(true);
     EXPECT_TRUE(wall->dirtyHighlight);
     room->SetDestructibleWallInteractable(false);
-    EXPECT_EQ(wall->gameObject()->layer, DesignerDestructibleWall::DefaultLayer);
-    EXPECT_EQ(wall->fullContainer->layer, DesignerDestructibleWall::DefaultLayer);
+    EXPECT_EQ(wall->gameObject()->layer(), DesignerDestructibleWall::DefaultLayer);
+    EXPECT_EQ(wall->fullContainer->layer(), DesignerDestructibleWall::DefaultLayer);
     EXPECT_FALSE(room->IsWallDestroyed());
     room->InactiveDestructibleWall();
     EXPECT_FALSE(wall->gameObject()->activeSelf());

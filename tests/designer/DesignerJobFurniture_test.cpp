@@ -198,7 +198,7 @@ TEST_F(DesignerJobFurnitureTest, InteractableAndIgnoreRayShareTheLayer) {
     auto layers = [&] {
         std::vector<int> list;
         for (const auto& handle : room->furniture) {
-            list.push_back(handle->gameObject()->layer);
+            list.push_back(handle->gameObject()->layer());
         }
         return list;
     };
@@ -215,17 +215,17 @@ TEST_F(DesignerJobFurnitureTest, InteractableAndIgnoreRayShareTheLayer) {
     engine::Destroy(room->furniture[2]->gameObject());
     world->StepFrames(1, kFrame);
     room->SetTargetFurnitureInteractable(true, targets);
-    EXPECT_EQ(room->furniture[0]->gameObject()->layer, 6);
-    EXPECT_EQ(room->furniture[1]->gameObject()->layer, 0);
+    EXPECT_EQ(room->furniture[0]->gameObject()->layer(), 6);
+    EXPECT_EQ(room->furniture[1]->gameObject()->layer(), 0);
 
     // The house switches the first room of the type only.
     house->SetRoomFurnitureInteractable(DesignerJobRoomType::Bedroom, true);
     DesignerJobRoom* bedroom = house->GetRoom(1, DesignerJobRoomType::Bedroom);
     ASSERT_NE(bedroom, nullptr);
     for (const auto& handle : bedroom->furniture) {
-        EXPECT_EQ(handle->gameObject()->layer, 6);
+        EXPECT_EQ(handle->gameObject()->layer(), 6);
     }
-    EXPECT_EQ(room->furniture[1]->gameObject()->layer, 0);
+    EXPECT_EQ(room->furniture[1]->gameObject()->layer(), 0);
     house->SetRoomFurnitureInteractable(DesignerJobRoomType::Garage, true); // no such room: nothing
 }
 

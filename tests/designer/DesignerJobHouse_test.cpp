@@ -339,11 +339,11 @@ TEST_F(DesignerJobHouseTest, LayersFollowInteractabilityAndFurniturePlacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.act();
-        EXPECT_EQ(wall->interactablePart->gameObject()->layer, c.wallLayer);
-        EXPECT_EQ(ignored->interactablePart->gameObject()->layer, c.ignoredLayer);
-        EXPECT_EQ(floor->interactablePart->gameObject()->layer, c.floorLayer);
+        EXPECT_EQ(wall->interactablePart->gameObject()->layer(), c.wallLayer);
+        EXPECT_EQ(ignored->interactablePart->gameObject()->layer(), c.ignoredLayer);
+        EXPECT_EQ(floor->interactablePart->gameObject()->layer(), c.floorLayer);
         // A trim never takes the interaction layer; it accepts furniture with its wall.
-        EXPECT_EQ(wall->otherParts.at(0)->gameObject()->layer, c.wallLayer == 12 ? 12 : 0);
+        EXPECT_EQ(wall->otherParts.at(0)->gameObject()->layer(), c.wallLayer == 12 ? 12 : 0);
     }
 }
 

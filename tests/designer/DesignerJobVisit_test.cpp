@@ -163,13 +163,13 @@ TEST_F(DesignerJobVisitTest, EachToolLeavesOnlyItsOwnTargetsUsable) {
         manager->SetPlayerTool(c.id);
         EXPECT_EQ(player->GetCurrentDesignerTool()->Id(), c.id);
         for (const auto& wall : Room()->properWalls) {
-            EXPECT_EQ(wall->interactablePart->gameObject()->layer == interactable, c.walls) << wall->gameObject()->name;
+            EXPECT_EQ(wall->interactablePart->gameObject()->layer() == interactable, c.walls) << wall->gameObject()->name;
         }
-        EXPECT_EQ(Room()->floors.at(0)->interactablePart->gameObject()->layer == interactable, c.floors);
-        EXPECT_EQ(Room()->destructibleWall->gameObject()->layer == DesignerDestructibleWall::InteractableLayer, c.breakableWall);
-        EXPECT_EQ(Piece(0)->gameObject()->layer, c.removeLayer);
-        EXPECT_EQ(Piece(1)->gameObject()->layer, c.removeLayer);
-        EXPECT_EQ(Piece(2)->gameObject()->layer, c.keptLayer);
+        EXPECT_EQ(Room()->floors.at(0)->interactablePart->gameObject()->layer() == interactable, c.floors);
+        EXPECT_EQ(Room()->destructibleWall->gameObject()->layer() == DesignerDestructibleWall::InteractableLayer, c.breakableWall);
+        EXPECT_EQ(Piece(0)->gameObject()->layer(), c.removeLayer);
+        EXPECT_EQ(Piece(1)->gameObject()->layer(), c.removeLayer);
+        EXPECT_EQ(Piece(2)->gameObject()->layer(), c.keptLayer);
     }
     EXPECT_EQ(changes, static_cast<int>(std::size(cases)));
 

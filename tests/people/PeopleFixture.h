@@ -81,10 +81,10 @@ public:
         // A trigger, so that a standing character never cuts into a mesh built around it.
         engine::GameObject* body = world->CreateGameObject("Body", go->transform());
         auto* capsule = body->AddComponent<engine::CapsuleCollider>();
-        capsule->isTrigger = true;
-        capsule->center = {0, 0.9f, 0};
-        capsule->radius = 0.3f;
-        capsule->height = 1.8f;
+        capsule->SetIsTrigger(true);
+        capsule->SetCenter({0, 0.9f, 0});
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.8f);
         return go;
     }
 

@@ -104,8 +104,8 @@ TEST_F(GrabCarryThrowTest, ATappedBoxIsCarriedThrownWithRealPhysicsLandsAndCanBe
     EXPECT_FALSE(body->useGravity);
     EXPECT_EQ(box->transform()->parent(), hand);
     EXPECT_EQ(ShownActions(), std::vector<ActionType>{ActionType::THROW});
-    EXPECT_EQ(box->gameObject()->layer, Tool());
-    EXPECT_EQ(Model(box)->layer, Tool());
+    EXPECT_EQ(box->gameObject()->layer(), Tool());
+    EXPECT_EQ(Model(box)->layer(), Tool());
     EXPECT_EQ(controller->center.z, 0.0f);
 
     // The move into the hands takes grabTime.
@@ -122,8 +122,8 @@ TEST_F(GrabCarryThrowTest, ATappedBoxIsCarriedThrownWithRealPhysicsLandsAndCanBe
     EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
     EXPECT_EQ(thrown, std::vector<GrabbedObject*>{box});
     EXPECT_EQ(box->transform()->parent(), nullptr);
-    EXPECT_EQ(box->gameObject()->layer, InteractionSystem::InteractionLayer);
-    EXPECT_EQ(Model(box)->layer, 0);
+    EXPECT_EQ(box->gameObject()->layer(), InteractionSystem::InteractionLayer);
+    EXPECT_EQ(Model(box)->layer(), 0);
     EXPECT_FALSE(body->isKinematic);
     EXPECT_TRUE(body->useGravity);
     EXPECT_TRUE(box->GetComponent<engine::BoxCollider>()->enabled());
@@ -203,17 +203,17 @@ TEST_F(GrabCarryThrowTest, WithTheLayerChangeOffAThrowLeavesThePartsAndPutsTheRo
     ProbeBox* box = nullptr;
     Build([&] {
         box = Carryable("Box", {0, 0.2f, -2});
-        box->gameObject()->layer = 0;
+        box->gameObject()->SetLayer(0);
         interaction->changeGrabbedObjectLayer = false;
     });
     Frames(1);
     box->Grab(true);
-    EXPECT_EQ(box->gameObject()->layer, 0);
-    EXPECT_EQ(Model(box)->layer, 0);
+    EXPECT_EQ(box->gameObject()->layer(), 0);
+    EXPECT_EQ(Model(box)->layer(), 0);
     EXPECT_EQ(interaction->lastGrabbedObjectLayer, -1);
     interaction->PerformAction(ActionType::THROW);
-    EXPECT_EQ(box->gameObject()->layer, InteractionSystem::InteractionLayer);
-    EXPECT_EQ(Model(box)->layer, 0);
+    EXPECT_EQ(box->gameObject()->layer(), InteractionSystem::InteractionLayer);
+    EXPECT_EQ(Model(box)->layer(), 0);
 }
 
 TEST_F(GrabCarryThrowTest, EveryWayOfEmptyingTheHandsGivesTheCarriedLayersBackSoThePieceStaysAimable) {
@@ -243,12 +243,12 @@ TEST_F(GrabCarryThrowTest, EveryWayOfEmptyingTheHandsGivesTheCarriedLayersBackSo
         });
         Frames(1);
         TakeIntoHands(obj, c.furniture);
-        ASSERT_EQ(obj->gameObject()->layer, Tool());
-        ASSERT_EQ(Model(obj)->layer, Tool());
+        ASSERT_EQ(obj->gameObject()->layer(), Tool());
+        ASSERT_EQ(Model(obj)->layer(), Tool());
         EmptyHandsBy(c.way, obj, box);
         EXPECT_EQ(interaction->GetGrabbedObject(), nullptr);
-        EXPECT_EQ(obj->gameObject()->layer, InteractionSystem::InteractionLayer);
-        EXPECT_EQ(Model(obj)->layer, 0);
+        EXPECT_EQ(obj->gameObject()->layer(), InteractionSystem::InteractionLayer);
+        EXPECT_EQ(Model(obj)->layer(), 0);
         EXPECT_TRUE(interaction->grabbedObjectChangedLayer.empty());
         EXPECT_EQ(interaction->lastGrabbedObjectLayer, -1);
         if (!c.furniture && c.way != Way::Throw && c.way != Way::LeaveGrabbed && c.way != Way::FurnitureBoxOpened) {
@@ -391,7 +391,7 @@ TEST_F(GrabCarryThrowTest, WhatKeepsTheHandsFullRaisesNoHandsEmptiedEvent) {
             obj = CarriedPiece(c.furniture);
             other = Carryable("Other", {2, 0.2f, 2});
             // A hotel room around the piece, for the refused placing.
-            Solid("RoomVolume", {0, 1.5f, 2}, {4, 3, 4}, 22)->GetComponent<engine::BoxCollider>()->isTrigger = true;
+            Solid("RoomVolume", {0, 1.5f, 2}, {4, 3, 4}, 22)->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
         });
         int emptied = 0;
         const auto token = interaction->OnHandsEmptied.Add([&] { ++emptied; });
@@ -427,7 +427,7 @@ TEST_F(GrabCarryThrowTest, PlacingFurnitureIsRefusedOnlyInAHotelRoomThatDoesNotL
             FurnitureHooks();
             piece = Carryable<ProbeFurniture>("Shelf", {0, 0.2f, 2});
             room = Solid("RoomVolume", {c.inRoom ? 0.0f : 20.0f, 1.5f, 2}, {4, 3, 4}, 22);
-            room->GetComponent<engine::BoxCollider>()->isTrigger = true;
+            room->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
         });
         InteractionSystem::Hooks().hotelRoomContains = [&](engine::Collider* collider, GrabbedObject*) -> std::optional<bool> {
             if (collider->gameObject() != room) {
@@ -446,7 +446,7 @@ TEST_F(GrabCarryThrowTest, PlacingFurnitureIsRefusedOnlyInAHotelRoomThatDoesNotL
         EXPECT_EQ(log.Contains("todo"), !c.placed);
         if (!c.placed) {
             EXPECT_EQ(ShownActions(), offered);
-            EXPECT_EQ(piece->gameObject()->layer, Tool());
+            EXPECT_EQ(piece->gameObject()->layer(), Tool());
         }
     }
 }

@@ -208,7 +208,7 @@ public:
 
     void BuildPlayer() {
         engine::GameObject* body = world->CreateGameObject("Player");
-        body->layer = 2;
+        body->SetLayer(2);
         controller = body->AddComponent<engine::CharacterController>();
         controller->radius = 0.3f;
         controller->height = 1.8f;
@@ -242,9 +242,9 @@ public:
 
     engine::GameObject* Solid(const std::string& name, glm::vec3 position, glm::vec3 size, int layer) {
         engine::GameObject* go = world->CreateGameObject(name);
-        go->layer = layer;
+        go->SetLayer(layer);
         go->transform()->SetPosition(position);
-        go->AddComponent<engine::BoxCollider>()->size = size;
+        go->AddComponent<engine::BoxCollider>()->SetSize(size);
         return go;
     }
 
@@ -263,13 +263,13 @@ public:
     template <class T = ProbeBox>
     T* Carryable(const std::string& name, glm::vec3 position, float mass = 1.0f) {
         engine::GameObject* go = world->CreateGameObject(name);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetPosition(position);
         go->AddComponent<engine::Rigidbody>()->mass = mass;
-        go->AddComponent<engine::BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+        go->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
         go->AddComponent<engine::MeshRenderer>()->localBounds = {glm::vec3(0.0f), glm::vec3(0.2f)};
         engine::GameObject* model = world->CreateGameObject(name + "Model", go->transform());
-        model->layer = 0;
+        model->SetLayer(0);
         model->AddComponent<engine::MeshRenderer>()->localBounds = {glm::vec3(0, 0.1f, 0), glm::vec3(0.1f)};
         auto* box = go->AddComponent<T>();
         box->defaultAction = ActionType::PICK_UP;

@@ -244,7 +244,7 @@ void SdlInputMapper::BeginFrame(World& world) {
     const int ignoreTap = LayerMask::NameToLayer("IgnoreTap");
     const bool screenOpen = std::any_of(hits_.begin(), hits_.end(), [&](const ui::RaycastResult& hit) {
         const GameObject* go = hit.gameObject.Get();
-        return go && (ignoreTap < 0 || go->layer != ignoreTap);
+        return go && (ignoreTap < 0 || go->layer() != ignoreTap);
     });
     hits_.clear();
 

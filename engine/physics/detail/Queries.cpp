@@ -19,7 +19,7 @@ bool LayerIn(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mas
 
 bool Considered(const ColliderEntry& e, uint32_t mask, bool triggers) {
     const Collider& c = *e.collider;
-    return !c.IsDestroying() && (triggers || !c.isTrigger) && LayerIn(mask, c.gameObject()->layer);
+    return !c.IsDestroying() && (triggers || !c.isTrigger()) && LayerIn(mask, c.gameObject()->layer());
 }
 
 // Slab test against a box centred on the origin; no hit when the ray starts inside.

@@ -112,19 +112,6 @@ BodySettings ReadSettings(const Rigidbody& rb) {
     return s;
 }
 
-// Whether a box still has the fields, layer and transform version its last sync saw.
-template <class BoxWatch>
-bool Unchanged(const BoxWatch& w) {
-    if (!w.collider || w.gameObject->layer != w.layer || w.transform->WorldVersion() != w.version) {
-        return false;
-    }
-    const auto& box = static_cast<const BoxCollider&>(*w.collider);
-    const float* v = w.values;
-    // All compared at once: nearly always all equal, so one branch serves better than seven.
-    return (box.isTrigger == w.isTrigger) & (box.center.x == v[0]) & (box.center.y == v[1]) &
-           (box.center.z == v[2]) & (box.size.x == v[3]) & (box.size.y == v[4]) & (box.size.z == v[5]);
-}
-
 bool NearlySame(const Pose& a, const Pose& b) {
     return glm::all(glm::lessThan(glm::abs(a.position - b.position), glm::vec3(1e-5f))) &&
            std::abs(glm::dot(a.rotation, b.rotation)) > 1.0f - 1e-7f;
@@ -320,13 +307,13 @@ void SceneImpl::PlaceNow(ColliderEntry& e) {
     const bool character = e.desc.kind == Collider::Kind::Character;
     BodyEntry* owner = character ? nullptr : FindOwner(*e.collider);
     e.body = owner;
-    if (owner && !e.collider->isTrigger) {
+    if (owner && !e.collider->isTrigger()) {
         owner->solids.push_back(&e);
         RebuildBody(*owner);
         return;
     }
     const ObjectKind kind = character              ? ObjectKind::Character
-                            : !e.collider->isTrigger ? ObjectKind::Static
+                            : !e.collider->isTrigger() ? ObjectKind::Static
                             : owner                  ? ObjectKind::MovingTrigger
                                                      : ObjectKind::StaticTrigger;
     e.own = PhysObject{};
@@ -387,12 +374,14 @@ void SceneImpl::Register(Collider& c) {
     e.params = ReadParams(c);
     e.desc = Describe(c);
     e.CacheSizes();
-    e.layer = e.gameObject->layer;
+    e.layer = e.gameObject->layer();
     e.version = e.transform->WorldVersion();
     c.entry_ = &e;
     colliders_.push_back(std::move(owned));
-    watch_.emplace_back();
-    Watch(e);
+    Watch(e.transform, &e, nullptr);
+    if (c.kind() == Collider::Kind::Character) {
+        polled_.push_back(&e);
+    }
     BuildShape(e);
     Place(e);
     fresh_.emplace_back(&c);
@@ -405,16 +394,21 @@ void SceneImpl::Unregister(Collider& c) {
     }
     GameObject* body = e->body ? e->body->rb->gameObject() : nullptr;
     Detach(*e);
+    Unwatch(e->transform, e, nullptr);
+    if (e->queued) {
+        std::erase(queued_, e);
+    }
+    if (c.kind() == Collider::Kind::Character) {
+        std::erase(polled_, e);
+    }
     const uint32_t id = e->id;
     c.entry_ = nullptr;
     const size_t slot = e->slot;
     if (slot + 1 != colliders_.size()) {
         colliders_[slot] = std::move(colliders_.back());
         colliders_[slot]->slot = slot;
-        watch_[slot] = watch_.back();
     }
     colliders_.pop_back();
-    watch_.pop_back();
     if (c.IsDestroying()) {
         ForgetIgnoredPairs(c);
     }
@@ -436,6 +430,7 @@ void SceneImpl::Register(Rigidbody& rb) {
     b.object.body = &b;
     rb.entry_ = &b;
     bodies_.push_back(std::move(owned));
+    Watch(b.transform, nullptr, &b);
     ApplySettings(b, true);
     // Colliders below that had no nearer body now move with this one.
     for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>()) {
@@ -455,6 +450,7 @@ void SceneImpl::Unregister(Rigidbody& rb) {
         b->inWorld = false;
     }
     rb.entry_ = nullptr;
+    Unwatch(b->transform, nullptr, b);
     std::vector<ColliderEntry*> members = b->solids;
     members.insert(members.end(), b->excluded.begin(), b->excluded.end());
     members.insert(members.end(), b->triggers.begin(), b->triggers.end());
@@ -670,28 +666,32 @@ void SceneImpl::OnBodyMoved(BodyEntry& b) {
     b.version = b.transform->WorldVersion();
 }
 
-void SceneImpl::Watch(const ColliderEntry& e) {
-    BoxWatch& w = watch_[e.slot];
-    if (e.collider->kind() != Collider::Kind::Box) {
-        w = BoxWatch{};
+void SceneImpl::Watch(Transform* t, ColliderEntry* e, BodyEntry* b) {
+    OnTransform& on = watched_[t];
+    if (e) {
+        on.colliders.push_back(e);
+    }
+    if (b) {
+        on.bodies.push_back(b);
+    }
+    t->Watch();
+}
+
+void SceneImpl::Unwatch(Transform* t, ColliderEntry* e, BodyEntry* b) {
+    auto it = watched_.find(t);
+    if (it == watched_.end()) {
         return;
     }
-    w.collider = e.collider;
-    w.transform = e.transform;
-    w.gameObject = e.gameObject;
-    w.version = e.version;
-    w.layer = e.layer;
-    w.isTrigger = e.params.isTrigger;
-    std::copy(e.params.values, e.params.values + 6, w.values);
+    std::erase(it->second.colliders, e);
+    std::erase(it->second.bodies, b);
+    if (it->second.colliders.empty() && it->second.bodies.empty()) {
+        watched_.erase(it);
+    }
+    t->Unwatch();
 }
 
 void SceneImpl::SyncCollider(ColliderEntry& e) {
-    SyncColliderFields(e);
-    Watch(e);
-}
-
-void SceneImpl::SyncColliderFields(ColliderEntry& e) {
-    if (const int layer = e.gameObject->layer; layer != e.layer) {
+    if (const int layer = e.gameObject->layer(); layer != e.layer) {
         e.layer = layer;
         if (e.standalone) {
             e.own.layer = layer;
@@ -746,48 +746,48 @@ void SceneImpl::SyncFresh() {
 
 void SceneImpl::Sync() {
     fresh_.clear();
-    // Every body is looked at too, its entry, fields and transform fetched a few ahead.
+    // Every body's fields are looked at (a few hundred), each fetched a few ahead.
     const size_t bodyCount = bodies_.size();
     for (size_t i = 0; i < bodyCount; ++i) {
-        if (i + 8 < bodyCount) {
-            const char* entry = reinterpret_cast<const char*>(bodies_[i + 8].get());
-            __builtin_prefetch(entry);
-            __builtin_prefetch(entry + 64);
-        }
         if (i + 4 < bodyCount) {
             const BodyEntry& ahead = *bodies_[i + 4];
             __builtin_prefetch(&ahead.rb->mass);
             __builtin_prefetch(&ahead.rb->constraints);
-            const char* transform = reinterpret_cast<const char*>(ahead.transform);
-            __builtin_prefetch(transform + sizeof(Transform) - sizeof(uint64_t));
         }
         BodyEntry& b = *bodies_[i];
         if (!(ReadSettings(*b.rb) == b.applied)) {
             ApplySettings(b, false);
         }
-        if (b.transform->WorldVersion() != b.version) {
-            OnBodyMoved(b);
-        }
     }
-    // Every collider is looked at: the watch streams, and the objects it points to, all over the
-    // heap, are fetched a few ahead. A transform's version is its last field.
-    const size_t count = colliders_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 16 < count) {
-            const BoxWatch& ahead = watch_[i + 16];
-            if (ahead.collider) {
-                const auto* box = static_cast<const BoxCollider*>(ahead.collider);
-                __builtin_prefetch(&box->center);
-                __builtin_prefetch(&box->size);
-                const char* transform = reinterpret_cast<const char*>(ahead.transform);
-                __builtin_prefetch(transform + sizeof(Transform) - sizeof(uint64_t));
-                __builtin_prefetch(&ahead.gameObject->layer);
-            }
-        }
-        if (Unchanged(watch_[i])) {
+    // Then only what moved: the bodies first, as they move their colliders.
+    if (host_) {
+        host_->TakeWatchedChanges(moved_);
+    }
+    for (Transform* t : moved_) {
+        auto it = watched_.find(t);
+        if (it == watched_.end()) {
             continue;
         }
-        SyncCollider(*colliders_[i]);
+        for (BodyEntry* b : it->second.bodies) {
+            if (b->transform->WorldVersion() != b->version) {
+                OnBodyMoved(*b);
+            }
+        }
+        for (ColliderEntry* e : it->second.colliders) {
+            Queue(*e);
+        }
+    }
+    moved_.clear();
+    syncing_.swap(queued_);
+    for (ColliderEntry* e : syncing_) {
+        e->queued = false;
+    }
+    for (ColliderEntry* e : syncing_) {
+        SyncCollider(*e);
+    }
+    syncing_.clear();
+    for (ColliderEntry* e : polled_) {
+        SyncCollider(*e);
     }
 }
 

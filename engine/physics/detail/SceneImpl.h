@@ -68,7 +68,6 @@ struct MeshData {
 };
 
 struct ColliderEntry {
-    // What every sync reads, together at the front: a step looks at every collider.
     Collider* collider = nullptr;
     Transform* transform = nullptr;
     GameObject* gameObject = nullptr;
@@ -94,6 +93,7 @@ struct ColliderEntry {
     btTransform localToObject = btTransform::getIdentity();
     Pose bodyLocal; // shape frame relative to the body's object, for noticing moves inside a body
     SceneImpl* scene = nullptr;
+    bool queued = false; // in the scene's list of colliders to sync
 
     bool IsMesh() const { return desc.kind == Collider::Kind::Mesh; }
     btTransform WorldTransform() const {
@@ -165,7 +165,19 @@ public:
     void Register(Rigidbody& rb);
     void Unregister(Rigidbody& rb);
 
+    // Hands what changed since the last sync to the simulation: every body's fields, then the
+    // watched transforms that moved (or whose layer changed), the colliders whose fields were set
+    // and the character controllers.
     void Sync();
+    // The world whose transforms the scene watches.
+    void SetHost(World& host) { host_ = &host; }
+    // A collider's fields were set: the next sync looks at it.
+    void Queue(ColliderEntry& e) {
+        if (!e.queued) {
+            e.queued = true;
+            queued_.push_back(&e);
+        }
+    }
     // Colliders added since the last sync take their fields now (they are usually set right after
     // AddComponent), so that queries in the same frame find them as set up.
     void SyncFresh();
@@ -261,10 +273,10 @@ private:
     void ApplySettings(BodyEntry& b, bool force);
     void ApplyMotion(BodyEntry& b);
     void OnBodyMoved(BodyEntry& b);
-    // Hands one collider's moves and edits to the simulation, then notes what it synced.
+    // Hands one collider's moves and edits to the simulation, if it has any.
     void SyncCollider(ColliderEntry& e);
-    void SyncColliderFields(ColliderEntry& e);
-    void Watch(const ColliderEntry& e);
+    void Watch(Transform* t, ColliderEntry* e, BodyEntry* b);
+    void Unwatch(Transform* t, ColliderEntry* e, BodyEntry* b);
     bool WriteBack(); // true while any body is awake
     std::vector<PendingEvent> GatherEvents();
     void RaisePairExits(uint32_t colliderId, const Collider& leaving, GameObject* leavingBody);
@@ -312,20 +324,19 @@ private:
     std::unique_ptr<btOverlapFilterCallback> filter_;
 
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
-    // What the last sync of each box collider saw, by slot and packed, so that the look at every
-    // collider at every step streams through memory instead of visiting each entry: a box whose
-    // layer, transform version and fields still match needs no sync. Other kinds always sync.
-    struct BoxWatch {
-        const Collider* collider = nullptr; // null: not a box
-        const Transform* transform = nullptr;
-        const GameObject* gameObject = nullptr;
-        uint64_t version = 0;
-        int layer = 0;
-        bool isTrigger = false;
-        float values[6] = {};
-    };
-    std::vector<BoxWatch> watch_;
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
+    // A sync looks only at what changed: the transforms the host world lists as moved, through
+    // what is registered on each, and the colliders queued by their setters.
+    struct OnTransform {
+        std::vector<ColliderEntry*> colliders;
+        std::vector<BodyEntry*> bodies;
+    };
+    World* host_ = nullptr;
+    std::unordered_map<const Transform*, OnTransform> watched_;
+    std::vector<Transform*> moved_;       // reused by every sync
+    std::vector<ColliderEntry*> queued_;
+    std::vector<ColliderEntry*> syncing_; // reused by every sync
+    std::vector<ColliderEntry*> polled_; // character controllers: their own fields are read at every sync
     uint32_t nextId_ = 1;
     uint32_t ignore_[32] = {};
     std::vector<Handle<Collider>> fresh_;

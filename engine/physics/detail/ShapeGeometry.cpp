@@ -14,7 +14,7 @@ namespace engine::physics_detail {
 
 ColliderParams ReadParams(const Collider& collider) {
     ColliderParams p;
-    p.isTrigger = collider.isTrigger;
+    p.isTrigger = collider.isTrigger();
     auto put = [&p](const glm::vec3& v, int at) {
         p.values[at] = v.x;
         p.values[at + 1] = v.y;
@@ -23,28 +23,28 @@ ColliderParams ReadParams(const Collider& collider) {
     switch (collider.kind()) {
     case Collider::Kind::Box: {
         const auto& c = static_cast<const BoxCollider&>(collider);
-        put(c.center, 0);
-        put(c.size, 3);
+        put(c.center(), 0);
+        put(c.size(), 3);
         break;
     }
     case Collider::Kind::Sphere: {
         const auto& c = static_cast<const SphereCollider&>(collider);
-        put(c.center, 0);
-        p.values[3] = c.radius;
+        put(c.center(), 0);
+        p.values[3] = c.radius();
         break;
     }
     case Collider::Kind::Capsule: {
         const auto& c = static_cast<const CapsuleCollider&>(collider);
-        put(c.center, 0);
-        p.values[3] = c.radius;
-        p.values[4] = c.height;
-        p.values[5] = static_cast<float>(c.direction);
+        put(c.center(), 0);
+        p.values[3] = c.radius();
+        p.values[4] = c.height();
+        p.values[5] = static_cast<float>(c.direction());
         break;
     }
     case Collider::Kind::Mesh: {
         const auto& c = static_cast<const MeshCollider&>(collider);
-        p.mesh = c.sharedMesh.get();
-        p.convex = c.convex;
+        p.mesh = c.sharedMesh().get();
+        p.convex = c.convex();
         break;
     }
     case Collider::Kind::Character: {
@@ -83,32 +83,32 @@ ShapeDesc Describe(const Collider& collider) {
     switch (collider.kind()) {
     case Collider::Kind::Box: {
         const auto& c = static_cast<const BoxCollider&>(collider);
-        d.local.position = s * c.center;
-        d.halfExtents = as * glm::abs(c.size) * 0.5f;
+        d.local.position = s * c.center();
+        d.halfExtents = as * glm::abs(c.size()) * 0.5f;
         break;
     }
     case Collider::Kind::Sphere: {
         const auto& c = static_cast<const SphereCollider&>(collider);
-        d.local.position = s * c.center;
-        d.radius = std::abs(c.radius) * std::max({as.x, as.y, as.z});
+        d.local.position = s * c.center();
+        d.radius = std::abs(c.radius()) * std::max({as.x, as.y, as.z});
         break;
     }
     case Collider::Kind::Capsule: {
         const auto& c = static_cast<const CapsuleCollider&>(collider);
-        const int axis = std::clamp(c.direction, 0, 2);
-        d.local.position = s * c.center;
+        const int axis = std::clamp(c.direction(), 0, 2);
+        d.local.position = s * c.center();
         d.local.rotation = AxisRotation(axis);
         const float along = as[axis];
         const float across = MaxOf(as[(axis + 1) % 3], as[(axis + 2) % 3]);
-        d.radius = std::abs(c.radius) * across;
-        d.halfSegment = std::max(0.0f, std::abs(c.height) * along * 0.5f - d.radius);
+        d.radius = std::abs(c.radius()) * across;
+        d.halfSegment = std::max(0.0f, std::abs(c.height()) * along * 0.5f - d.radius);
         break;
     }
     case Collider::Kind::Mesh: {
         const auto& c = static_cast<const MeshCollider&>(collider);
-        d.mesh = c.sharedMesh;
+        d.mesh = c.sharedMesh();
         d.meshScale = as;
-        d.convex = c.convex;
+        d.convex = c.convex();
         break;
     }
     case Collider::Kind::Character: {

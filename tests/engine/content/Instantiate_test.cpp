@@ -93,7 +93,7 @@ TEST_F(InstantiateTest, CopyingALiveObjectRelinksInsideReferencesAndKeepsOutside
     EXPECT_NE(lid, LidOf(original));
     EXPECT_FALSE(lid->activeSelf());
     EXPECT_EQ(copy->name, "Crate A");
-    EXPECT_EQ(copy->layer, original->layer);
+    EXPECT_EQ(copy->layer(), original->layer());
     EXPECT_EQ(copy->transform()->position(), glm::vec3(0, 0, 9));
     EXPECT_EQ(door->label, "relabelled");
     EXPECT_FLOAT_EQ(door->speed, 7.0f);

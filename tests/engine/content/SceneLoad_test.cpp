@@ -28,7 +28,7 @@ TEST_F(SceneLoadTest, StoreSceneResolvesObjectComponentAssetAndTemplateReference
     GameObject* store = GameObject::Find("Store");
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->tag, "Shop");
-    EXPECT_EQ(store->layer, LayerMask::NameToLayer("interactable"));
+    EXPECT_EQ(store->layer(), LayerMask::NameToLayer("interactable"));
     auto* counter = store->GetComponent<TestCounter>();
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->count, 3);

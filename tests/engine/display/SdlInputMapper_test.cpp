@@ -125,7 +125,7 @@ protected:
         GameObject* panel = ui::CreateUIObject("Panel", canvas->transform());
         ui::RectTransform::Of(panel)->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
         panel->AddComponent<ui::Image>();
-        panel->layer = layer;
+        panel->SetLayer(layer);
         return panel;
     }
 

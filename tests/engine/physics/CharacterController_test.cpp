@@ -13,7 +13,7 @@ namespace {
 // A player capsule 1.8 m tall standing on the floor at the origin.
 CharacterController* Player(World& world, const glm::vec3& feet = {0, 0, 0}) {
     GameObject* go = world.CreateGameObject("Player");
-    go->layer = 8;
+    go->SetLayer(8);
     go->transform()->SetPosition(feet);
     auto* cc = go->AddComponent<CharacterController>();
     cc->radius = 0.3f;

@@ -32,9 +32,9 @@ TEST(ColliderSyncTest, AnEditTakesEffectAtTheNextStep) {
     const Case cases[] = {
         {"nothing edited, beside", [](GameObject*) {}, 0.8f, false},
         {"nothing edited, above", [](GameObject*) {}, 0.0f, true},
-        {"grown", [](GameObject* go) { BoxOf(go)->size = {2, 1, 2}; }, 0.8f, true},
-        {"shrunk", [](GameObject* go) { BoxOf(go)->size = {0.2f, 1, 0.2f}; }, 0.3f, false},
-        {"centre moved", [](GameObject* go) { BoxOf(go)->center = {0.8f, 0, 0}; }, 0.8f, true},
+        {"grown", [](GameObject* go) { BoxOf(go)->SetSize({2, 1, 2}); }, 0.8f, true},
+        {"shrunk", [](GameObject* go) { BoxOf(go)->SetSize({0.2f, 1, 0.2f}); }, 0.3f, false},
+        {"centre moved", [](GameObject* go) { BoxOf(go)->SetCenter({0.8f, 0, 0}); }, 0.8f, true},
         {"object moved", [](GameObject* go) { go->transform()->SetPosition({0.8f, 0, 0}); }, 0.8f, true},
     };
     for (const Case& c : cases) {
@@ -59,8 +59,8 @@ TEST(ColliderSyncTest, ABoxOnAShelfFallsThroughOnceTheShelfStopsCollidingWithIt)
     };
     const Case cases[] = {
         {"nothing edited", [](GameObject*) {}, false},
-        {"made a trigger", [](GameObject* go) { BoxOf(go)->isTrigger = true; }, true},
-        {"moved to a layer the box ignores", [](GameObject* go) { go->layer = 5; }, true},
+        {"made a trigger", [](GameObject* go) { BoxOf(go)->SetIsTrigger(true); }, true},
+        {"moved to a layer the box ignores", [](GameObject* go) { go->SetLayer(5); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,12 +84,12 @@ TEST(ColliderSyncTest, AnEditBackToTheFirstValuesAfterAQuerySyncedItCounts) {
     World world;
     GameObject* shelf = world.CreateGameObject("Shelf");
     auto* box = shelf->AddComponent<BoxCollider>();
-    box->size = {2, 1, 2};
+    box->SetSize({2, 1, 2});
     EXPECT_TRUE(HitsAt(0.8f)); // the query syncs the new collider as set up
-    box->size = {1, 1, 1};     // what it was made with
+    box->SetSize({1, 1, 1});     // what it was made with
     StepFixed(world, 1);
     EXPECT_FALSE(HitsAt(0.8f));
-    box->size = {2, 1, 2};
+    box->SetSize({2, 1, 2});
     StepFixed(world, 1);
     EXPECT_TRUE(HitsAt(0.8f));
 }
@@ -103,10 +103,67 @@ TEST(ColliderSyncTest, EditsCountForTheColliderThatTakesARemovedOnesPlace) {
     StepFixed(world, 1);
     Destroy(first);
     StepFixed(world, 1);
-    BoxOf(shelf)->size = {2, 1, 2};
+    BoxOf(shelf)->SetSize({2, 1, 2});
     StepFixed(world, 1);
     EXPECT_TRUE(HitsAt(0.8f));
     EXPECT_FALSE(Physics::Raycast({-6, 5, 0}, {0, -1, 0}, 10.0f));
+}
+
+// What a sync hears of: moves of an object's parent, edits made while the collider was off, and
+// the colliders that stay on an object when another one leaves it.
+TEST(ColliderSyncTest, MovesAndEditsReachTheStepHoweverTheyAreMade) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject* shelf, GameObject* parent)> edit;
+        float x;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"the parent moved", [](World&, GameObject*, GameObject* parent) { parent->transform()->SetPosition({0.8f, 0, 0}); },
+         0.8f, true},
+        {"the grandparent moved",
+         [](World& world, GameObject*, GameObject* parent) {
+             GameObject* top = world.CreateGameObject("Top");
+             parent->transform()->SetParent(top->transform());
+             StepFixed(world, 1);
+             top->transform()->SetPosition({0.8f, 0, 0});
+         },
+         0.8f, true},
+        {"grown while off, then on again",
+         [](World& world, GameObject* shelf, GameObject*) {
+             BoxOf(shelf)->SetEnabled(false);
+             StepFixed(world, 1);
+             BoxOf(shelf)->SetSize({2, 1, 2});
+             BoxOf(shelf)->SetEnabled(true);
+         },
+         0.8f, true},
+        {"a second collider on the object removed, then the object moved",
+         [](World& world, GameObject* shelf, GameObject*) {
+             auto* extra = shelf->AddComponent<SphereCollider>();
+             StepFixed(world, 1);
+             Destroy(extra);
+             StepFixed(world, 1);
+             shelf->transform()->SetPosition({0.8f, 0, 0});
+         },
+         0.8f, true},
+        {"moved and removed in the same frame",
+         [](World&, GameObject* shelf, GameObject*) {
+             shelf->transform()->SetPosition({0.8f, 0, 0});
+             BoxOf(shelf)->SetSize({2, 1, 2});
+             Destroy(shelf);
+         },
+         0.8f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        GameObject* parent = world.CreateGameObject("Parent");
+        GameObject* shelf = Box(world, "Shelf", {0, 0, 0}, {1, 1, 1}, 0, false, parent->transform());
+        StepFixed(world, 2);
+        c.edit(world, shelf, parent);
+        StepFixed(world, 1);
+        EXPECT_EQ(HitsAt(c.x), c.hit);
+    }
 }
 
 } // namespace

@@ -53,11 +53,11 @@ TEST(OverlapTest, EveryShapeAgainstSphereAndBoxQueries) {
     GameObject* pill = world.CreateGameObject("Pill");
     pill->transform()->SetPosition({6, 0, 0});
     auto* capsule = pill->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.25f;
-    capsule->height = 2.0f; // from y -1 to 1
+    capsule->SetRadius(0.25f);
+    capsule->SetHeight(2.0f); // from y -1 to 1
     GameObject* mesh = world.CreateGameObject("Mesh");
     mesh->transform()->SetPosition({9, 0, 0});
-    mesh->AddComponent<MeshCollider>()->sharedMesh = CollisionMesh::Box({1, 1, 1});
+    mesh->AddComponent<MeshCollider>()->SetSharedMesh(CollisionMesh::Box({1, 1, 1}));
 
     EXPECT_EQ(Names(Physics::OverlapSphere({0.7f, 0, 0}, 0.25f)), std::vector<std::string>{"Box"});
     EXPECT_TRUE(Physics::OverlapSphere({0.7f, 0, 0}, 0.15f).empty());
@@ -96,7 +96,7 @@ TEST(OverlapTest, MasksTriggersAndTheFixedBuffer) {
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 1.0f, buffer, 1u << 6), 3);
     for (Collider* c : buffer) {
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(c->gameObject()->layer, 6);
+        EXPECT_EQ(c->gameObject()->layer(), 6);
     }
     std::array<Collider*, 32> big{};
     EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1, 1, 1}, big, glm::quat(1, 0, 0, 0), 1u << 6), 5);

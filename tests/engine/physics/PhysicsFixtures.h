@@ -21,20 +21,20 @@ inline engine::GameObject* Box(engine::World& world, const std::string& name, co
                                const glm::vec3& size, int layer = 0, bool trigger = false,
                                engine::Transform* parent = nullptr) {
     engine::GameObject* go = world.CreateGameObject(name, parent);
-    go->layer = layer;
+    go->SetLayer(layer);
     go->transform()->SetPosition(position);
     auto* box = go->AddComponent<engine::BoxCollider>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
     return go;
 }
 
 inline engine::GameObject* Sphere(engine::World& world, const std::string& name, const glm::vec3& position,
                                   float radius, int layer = 0) {
     engine::GameObject* go = world.CreateGameObject(name);
-    go->layer = layer;
+    go->SetLayer(layer);
     go->transform()->SetPosition(position);
-    go->AddComponent<engine::SphereCollider>()->radius = radius;
+    go->AddComponent<engine::SphereCollider>()->SetRadius(radius);
     return go;
 }
 
@@ -44,7 +44,7 @@ inline engine::GameObject* DynamicBox(engine::World& world, const std::string& n
     engine::GameObject* go = world.CreateGameObject(name);
     go->transform()->SetPosition(position);
     go->AddComponent<engine::Rigidbody>()->mass = mass;
-    go->AddComponent<engine::BoxCollider>()->size = size;
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
     return go;
 }
 

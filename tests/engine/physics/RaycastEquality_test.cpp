@@ -57,18 +57,18 @@ TEST(RaycastEqualityTest, HitsMatchBulletsOwnRayTest) {
         const int kind = i % 6;
         if (kind < 4) {
             const glm::vec3 size = vec({0.3f, 2}, {0.3f, 2}, {0.3f, 2});
-            go->AddComponent<BoxCollider>()->size = size;
+            go->AddComponent<BoxCollider>()->SetSize(size);
             shape = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f);
         } else if (kind == 4) {
             const float r = range(0.2f, 1);
-            go->AddComponent<SphereCollider>()->radius = r;
+            go->AddComponent<SphereCollider>()->SetRadius(r);
             shape = std::make_unique<btSphereShape>(r);
         } else {
             const float r = range(0.2f, 0.6f);
             const float h = range(2 * r, 3);
             auto* c = go->AddComponent<CapsuleCollider>();
-            c->radius = r;
-            c->height = h;
+            c->SetRadius(r);
+            c->SetHeight(h);
             shape = std::make_unique<btCapsuleShape>(r, h - 2 * r);
         }
         colliders.push_back(go->GetComponent<Collider>());
@@ -88,7 +88,7 @@ TEST(RaycastEqualityTest, HitsMatchBulletsOwnRayTest) {
         if (h.collider->kind() != Collider::Kind::Box) {
             return false;
         }
-        const glm::vec3 half = static_cast<BoxCollider*>(h.collider)->size * 0.5f;
+        const glm::vec3 half = static_cast<BoxCollider*>(h.collider)->size() * 0.5f;
         const glm::vec3 local = h.collider->transform()->InverseTransformPoint(h.point);
         int nearFaces = 0;
         for (int k = 0; k < 3; ++k) {

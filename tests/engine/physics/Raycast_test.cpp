@@ -101,12 +101,12 @@ TEST(RaycastTest, ShapesAreHitWhereTheyStandTurnedAndScaled) {
     GameObject* pill = world.CreateGameObject("Pill");
     pill->transform()->SetPosition({-5, 0, 0});
     auto* capsule = pill->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.5f;
-    capsule->height = 3.0f;
-    capsule->direction = 2; // along Z
+    capsule->SetRadius(0.5f);
+    capsule->SetHeight(3.0f);
+    capsule->SetDirection(2); // along Z
     GameObject* ramp = world.CreateGameObject("Ramp");
     ramp->transform()->SetPosition({0, 0, -5});
-    ramp->AddComponent<MeshCollider>()->sharedMesh = CollisionMesh::Box({2, 2, 2});
+    ramp->AddComponent<MeshCollider>()->SetSharedMesh(CollisionMesh::Box({2, 2, 2}));
 
     struct Case {
         glm::vec3 origin;
@@ -158,7 +158,7 @@ TEST(RaycastTest, CollidersLeaveQueriesWhenDisabledOrDestroyedAndFollowMovesAtTh
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1})); // each frame starts with a sync
 
     // Edited fields count from the next sync too.
-    target->GetComponent<BoxCollider>()->size = {1, 1, 5};
+    target->GetComponent<BoxCollider>()->SetSize({1, 1, 5});
     Physics::SyncTransforms();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));

@@ -44,7 +44,7 @@ GameObject* KinematicCrate(World& world, const glm::vec3& at) {
     GameObject* crate = world.CreateGameObject("Crate");
     crate->transform()->SetPosition(at);
     crate->AddComponent<Rigidbody>()->isKinematic = true;
-    crate->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    crate->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
     return crate;
 }
 
@@ -194,7 +194,7 @@ TEST(TriggerTest, TheLayerMatrixDecidesWhatMeetsWhat) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 4));
 
     GameObject* ghost = physics_test::DynamicBox(world, "Ghost", {0, 1, 0}, {0.5f, 0.5f, 0.5f});
-    ghost->layer = 8;
+    ghost->SetLayer(8);
     GameObject* solid = physics_test::DynamicBox(world, "Solid", {2, 1, 0}, {0.5f, 0.5f, 0.5f});
     StepFixed(world, 40);
     EXPECT_LT(ghost->transform()->position().y, -1.0f);

@@ -153,7 +153,7 @@ TEST_F(FrameBuilderTest, OnlyLiveRenderersOnTheCamerasLayersAreDrawn) {
         std::function<void(MeshRenderer&, World&)> hide;
     };
     const Case cases[] = {
-        {"a layer the camera leaves out", [](MeshRenderer& r, World&) { r.gameObject()->layer = 3; }},
+        {"a layer the camera leaves out", [](MeshRenderer& r, World&) { r.gameObject()->SetLayer(3); }},
         {"an inactive object", [](MeshRenderer& r, World&) { r.gameObject()->SetActive(false); }},
         {"a disabled renderer", [](MeshRenderer& r, World&) { r.SetEnabled(false); }},
         {"an inactive parent",
@@ -268,7 +268,7 @@ TEST_F(FrameBuilderTest, DrawnBoundsGatherEveryDrawnCopy) {
     Piece("A", {-3, 0, 5});
     Piece("B", {4, 1, 8})->gameObject()->transform()->SetLocalScale({1, 4, 1});
     MeshRenderer* culled = Piece("Culled", {40, 0, 5});
-    culled->gameObject()->layer = 5;
+    culled->gameObject()->SetLayer(5);
     camera->cullingMask = ~(1u << 5);
     Build();
     ASSERT_TRUE(frame.hasDrawnBounds);

@@ -49,7 +49,7 @@ struct Room {
         hidden = Box(world, "Hidden", {0, 0.6f, -2}, {0.5f, 0.5f, 0.5f}, Color{1, 1, 1, 1});
         hidden->GetComponent<MeshRenderer>()->SetEnabled(false);
         culled = Box(world, "Client", {1.5f, 0.4f, -3}, {0.5f, 0.5f, 0.5f}, Color{1, 1, 0, 1});
-        culled->layer = 9;
+        culled->SetLayer(9);
         GameObject* sun = world.CreateGameObject("Sun");
         sun->transform()->SetEulerAngles({90, 0, 0}); // shining straight down
         sun->AddComponent<Light>();

@@ -112,7 +112,7 @@ TEST_F(EventSystemTest, TapGoesToTheTopmostWidget) {
          [](GameObject*, GameObject*, GameObject*, GameObject* b) { b->GetComponent<Image>()->SetEnabled(false); },
          {"A:down", "A:up", "A:click"}},
         {"a widget on the non-blocking layer still takes the tap",
-         [](GameObject*, GameObject*, GameObject*, GameObject* b) { b->layer = EventSystem::kNonBlockingLayer; },
+         [](GameObject*, GameObject*, GameObject*, GameObject* b) { b->SetLayer(EventSystem::kNonBlockingLayer); },
          {"B:down", "B:up", "B:click"}},
     };
     for (const Case& c : cases) {
@@ -271,7 +271,7 @@ TEST_F(EventSystemTest, PointersAreTrackedSeparately) {
 TEST_F(EventSystemTest, PointerOverInterfaceIgnoresTheNonBlockingLayer) {
     GameObject* canvas = CreateCanvas("Canvas");
     GameObject* lookArea = Receiver("LookArea", canvas, {0, 0}, {1920, 1080});
-    lookArea->layer = EventSystem::kNonBlockingLayer;
+    lookArea->SetLayer(EventSystem::kNonBlockingLayer);
     Receiver("Button", canvas, {400, 0}, {100, 100});
 
     EXPECT_FALSE(Events().IsPointerOverGameObject()) << "no pointer yet";

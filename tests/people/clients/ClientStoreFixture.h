@@ -247,7 +247,7 @@ public:
     ShelvesList* AddUnit(const std::string& name, float x, int spots, int perRow, float pitch) {
         engine::GameObject* go = world->CreateGameObject(name, store->CupboardsParent.Get());
         go->transform()->SetPosition({x, 0.8f, 4.0f});
-        go->AddComponent<engine::BoxCollider>()->size = {1.2f, 1.6f, 0.5f};
+        go->AddComponent<engine::BoxCollider>()->SetSize({1.2f, 1.6f, 0.5f});
         auto* unit = go->AddComponent<Cupboard>();
         unit->furnitureData = furniture;
         engine::GameObject* groupGo = world->CreateGameObject("Group", go->transform());
@@ -256,9 +256,9 @@ public:
         stand->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));   // facing +z, the unit
         group->ClientPosition = stand;
         engine::GameObject* shelfGo = world->CreateGameObject("Shelf", groupGo->transform());
-        shelfGo->layer = InteractionSystem::InteractionLayer;
+        shelfGo->SetLayer(InteractionSystem::InteractionLayer);
         shelfGo->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
-        shelfGo->AddComponent<engine::BoxCollider>()->size = {1.0f, 0.05f, 0.4f};
+        shelfGo->AddComponent<engine::BoxCollider>()->SetSize({1.0f, 0.05f, 0.4f});
         auto* shelf = shelfGo->AddComponent<Shelf>();
         shelf->productPricePosition = Point("Price", {x, 0.8f, 3.8f}, shelfGo->transform());
         engine::GameObject* layoutGo = world->CreateGameObject("Layout", shelfGo->transform());

@@ -486,7 +486,7 @@ public:
             group = Unit("Unit", -6.0f);
             engine::GameObject* go = world->CreateGameObject("Chair", store->OtherParent.Get());
             go->transform()->SetPosition({6.0f, 0.4f, 4.0f});
-            go->AddComponent<engine::BoxCollider>()->size = {0.8f, 0.8f, 0.8f};
+            go->AddComponent<engine::BoxCollider>()->SetSize({0.8f, 0.8f, 0.8f});
             chair = go->AddComponent<WorkingChairFurniture>();
             // Two points at the same distance from the door: the authored order decides.
             chair->movePoints = {Point("Left", {5.0f, 0.0f, 2.5f}), Point("Right", {7.0f, 0.0f, 2.5f})};

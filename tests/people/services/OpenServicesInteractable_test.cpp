@@ -23,7 +23,7 @@ TEST_F(StoreTest, TheShippedStoresServicesBoardIsAimableAndATapOpensTheServicesP
     ASSERT_TRUE(boardGo);
     auto* board = boardGo->GetComponent<OpenServicesInteractable>();
     ASSERT_TRUE(board);
-    EXPECT_EQ(boardGo->layer, InteractionSystem::InteractionLayer);
+    EXPECT_EQ(boardGo->layer(), InteractionSystem::InteractionLayer);
 
     const glm::vec3 face = boardGo->transform()->position();
     player->transform()->SetPosition(face + glm::vec3(1.5f, -kEye + 0.1f, 0.0f));

@@ -125,10 +125,10 @@ TEST_F(WorkerSpawnerTest, EveryWorkerTemplateCarriesItsPartsAndLoadsCleanly) {
         ASSERT_NE(go, nullptr);
         auto* npc = go->GetComponent<WorkerNPC>();
         ASSERT_NE(npc, nullptr);
-        EXPECT_EQ(go->layer, engine::LayerMask::NameToLayer("interactable")) << "the aim finds the worker";
+        EXPECT_EQ(go->layer(), engine::LayerMask::NameToLayer("interactable")) << "the aim finds the worker";
         auto* body = go->GetComponent<engine::CapsuleCollider>();
         ASSERT_NE(body, nullptr);
-        EXPECT_TRUE(body->isTrigger) << "a standing worker never cuts the mesh";
+        EXPECT_TRUE(body->isTrigger()) << "a standing worker never cuts the mesh";
         EXPECT_EQ(npc->_walkingClient.Get(), go->GetComponent<WalkingClient>());
         ASSERT_NE(npc->_workerModel.Get(), nullptr);
         engine::Animation* animation = npc->_workerModel->_animation.Get();

@@ -101,11 +101,11 @@ public:
     // layer, 0.8 m high, with the trash point above it.
     TrashBin* Bin(const std::string& name, glm::vec3 position) {
         engine::GameObject* go = world->CreateGameObject(name);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetPosition(position);
         auto* collider = go->AddComponent<engine::BoxCollider>();
-        collider->size = {0.5f, 0.8f, 0.5f};
-        collider->center = {0.0f, 0.4f, 0.0f};
+        collider->SetSize({0.5f, 0.8f, 0.5f});
+        collider->SetCenter({0.0f, 0.4f, 0.0f});
         auto* bin = go->AddComponent<TrashBin>();
         bin->defaultAction = ActionType::THROW;
         engine::GameObject* point = world->CreateGameObject("TrashPoint", go->transform());

@@ -32,7 +32,7 @@ public:
         BuildBoxStore([&] {
             unit = Unit("Unit", {-3, 0, 0}, {{{{ShelfPlacingType::Rows5xColumns4xHeight1, 6}}}});
             bin = Bin("Bin", {0.0f, 0.0f, 2.5f});
-            bin->GetComponent<engine::BoxCollider>()->size = {1.2f, 0.8f, 1.2f};
+            bin->GetComponent<engine::BoxCollider>()->SetSize({1.2f, 0.8f, 1.2f});
         });
         store->cupboards.emplace_back(unit);
         shelf = unit->Shelves().front();

@@ -22,8 +22,8 @@ public:
             engine::GameObject* zone = world->CreateGameObject("NoBoxZone");
             zone->transform()->SetPosition({0, 0.5f, 8});
             auto* volume = zone->AddComponent<engine::BoxCollider>();
-            volume->size = {2, 1, 2};
-            volume->isTrigger = true;
+            volume->SetSize({2, 1, 2});
+            volume->SetIsTrigger(true);
             zone->AddComponent<CardboxProhibitTrigger>();
         });
         productBox = Drop(kBoxTemplate, {-0.5f, 1.6f, 8});

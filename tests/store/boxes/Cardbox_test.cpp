@@ -300,9 +300,9 @@ TEST_F(BoxTest, PlacingPutsTheFirstProductOnTheShelfOutOfTheHandsLayer) {
     ShopProduct* first = box->Products().front();
     // Moved to the hands' layer while in the box, without being listed (a product whose layer was
     // changed by anything else): it still leaves that layer on the shelf.
-    first->gameObject()->layer = tool;
+    first->gameObject()->SetLayer(tool);
     for (engine::Renderer* r : first->GetComponentsInChildren<engine::Renderer>(true)) {
-        r->gameObject()->layer = tool;
+        r->gameObject()->SetLayer(tool);
     }
     Cupboard* raisedUnit = nullptr;
     ShopProduct* raisedProduct = nullptr;
@@ -319,9 +319,9 @@ TEST_F(BoxTest, PlacingPutsTheFirstProductOnTheShelfOutOfTheHandsLayer) {
     EXPECT_TRUE(placed->Collider()->enabled());
     EXPECT_EQ(raisedUnit, unit);
     EXPECT_EQ(raisedProduct, placed);
-    EXPECT_NE(placed->gameObject()->layer, tool);
+    EXPECT_NE(placed->gameObject()->layer(), tool);
     for (engine::Renderer* r : placed->GetComponentsInChildren<engine::Renderer>(true)) {
-        EXPECT_NE(r->gameObject()->layer, tool) << r->gameObject()->name;
+        EXPECT_NE(r->gameObject()->layer(), tool) << r->gameObject()->name;
     }
     for (const auto& [go, layer] : interaction->grabbedObjectChangedLayer) {
         EXPECT_FALSE(go.Get() && go->transform()->parent() && go->GetComponentInParent<ShopProduct>() == placed);
@@ -354,15 +354,15 @@ TEST_F(BoxTest, AStrayBoxIsPutBackAtTheSafeAreaButNotTheOneInTheHands) {
         engine::GameObject* zone = world->CreateGameObject("NoBoxZone");
         zone->transform()->SetPosition({0, 0.5f, 8});
         auto* volume = zone->AddComponent<engine::BoxCollider>();
-        volume->size = {2, 1, 2};
-        volume->isTrigger = true;
+        volume->SetSize({2, 1, 2});
+        volume->SetIsTrigger(true);
         zone->AddComponent<CardboxProhibitTrigger>();
         stray = Box(1, {0, 3, 8}, "ProductCardbox Stray");
         carried = Box(1, {3, 0.3f, -2});
         ball = world->CreateGameObject("Ball");
         ball->transform()->SetPosition({0.8f, 3, 8});
         ball->AddComponent<engine::Rigidbody>();
-        ball->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+        ball->AddComponent<engine::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
     });
     carried->Grab(true);
     Frames(2);

@@ -58,11 +58,11 @@ public:
 
     DecorationFurniture* Decoration(const std::string& name, glm::vec3 position, bool withDirt = true) {
         engine::GameObject* go = world->CreateGameObject(name);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetPosition(position);
         engine::GameObject* model = world->CreateGameObject(name + "Model", go->transform());
-        model->layer = InteractionSystem::InteractionLayer;
-        model->AddComponent<engine::BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+        model->SetLayer(InteractionSystem::InteractionLayer);
+        model->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.4f, 0.4f});
         auto* renderer = model->AddComponent<engine::MeshRenderer>();
         renderer->localBounds = {glm::vec3(0.0f), glm::vec3(0.2f)};
         auto* piece = go->AddComponent<DecorationFurniture>();

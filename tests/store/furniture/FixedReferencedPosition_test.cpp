@@ -208,9 +208,9 @@ TEST_F(FollowerTest, APieceSettlesOnTheNearestAllowedSurfaceButNeverOnItself) {
             piece = Piece("Stand", c.standAt + 2.0f * c.look, {0.4f, 0.6f, 0.4f},
                           Furniture::FloorMask | Furniture::FlatSurfaceMask);
             engine::GameObject* top = world->CreateGameObject("StandTop", piece->transform());
-            top->layer = 20;
+            top->SetLayer(20);
             top->transform()->SetLocalPosition({0, 0.55f, 0});
-            top->AddComponent<engine::BoxCollider>()->size = {0.4f, 0.1f, 0.4f};
+            top->AddComponent<engine::BoxCollider>()->SetSize({0.4f, 0.1f, 0.4f});
         });
         StandAt(c.standAt);
         LookAlong(c.look);

@@ -28,8 +28,8 @@ public:
             piece->placingAreaTip = tip;
             engine::GameObject* seat = world->CreateGameObject("SeatVolume", piece->transform());
             auto* seatVolume = seat->AddComponent<engine::BoxCollider>();
-            seatVolume->size = {0.2f, 0.2f, 0.2f};
-            seatVolume->isTrigger = true;
+            seatVolume->SetSize({0.2f, 0.2f, 0.2f});
+            seatVolume->SetIsTrigger(true);
             if (receptionOnly) {
                 piece->allowedSpaces = {SpecialSpaceTypes::Reception};
             }
@@ -76,7 +76,7 @@ TEST_F(FurnitureMovingTest, ATappedPieceIsPlacedBackWithItsOwnLookSolidAndAnnoun
     EXPECT_NE(piece->transform()->parent(), hand);
     EXPECT_NE(piece->GetComponent<FixedReferencedPosition>(), nullptr) << "the furniture manager adds the follower";
     EXPECT_TRUE(piece->checkingStay);
-    EXPECT_TRUE(PieceCollider()->isTrigger);
+    EXPECT_TRUE(PieceCollider()->isTrigger());
     ASSERT_NE(piece->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_TRUE(piece->GetComponent<engine::Rigidbody>()->isKinematic);
     EXPECT_FALSE(Obstacle()->enabled());
@@ -96,8 +96,8 @@ TEST_F(FurnitureMovingTest, ATappedPieceIsPlacedBackWithItsOwnLookSolidAndAnnoun
     EXPECT_TRUE(piece->CanInteract);
     EXPECT_TRUE(ShowsOnly(piece, woodMaterial)) << "its own materials, in every slot";
     EXPECT_EQ(Model(piece)->sharedMaterials().size(), 2u);
-    EXPECT_FALSE(PieceCollider()->isTrigger);
-    EXPECT_TRUE(piece->transform()->Find("SeatVolume")->gameObject()->GetComponent<engine::Collider>()->isTrigger)
+    EXPECT_FALSE(PieceCollider()->isTrigger());
+    EXPECT_TRUE(piece->transform()->Find("SeatVolume")->gameObject()->GetComponent<engine::Collider>()->isTrigger())
         << "an authored trigger volume stays one";
     EXPECT_TRUE(Obstacle()->enabled());
     EXPECT_FALSE(HintShown());
@@ -189,7 +189,7 @@ TEST_F(FurnitureMovingTest, PlacingAsksTheHotelRoomThatTheTurnedPieceReallyReach
     engine::GameObject* room = nullptr;
     BuildWithPiece({0, 0, 2.5f}, {3.0f, 0.5f, 0.5f});
     room = Solid("HotelRoom1", {0, 1, 3.7f}, {1, 2, 0.6f}, 0);
-    room->GetComponent<engine::BoxCollider>()->isTrigger = true;
+    room->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
     InteractionSystem::Hooks().hotelRoomContains = [room](engine::Collider* collider,
                                                           GrabbedObject*) -> std::optional<bool> {
         return collider->gameObject() == room ? std::optional<bool>(false) : std::nullopt;

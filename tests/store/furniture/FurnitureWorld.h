@@ -42,7 +42,7 @@ public:
 
     void BuildRoom(const std::function<void()>& before = {}) {
         Build([&] {
-            floor->layer = Furniture::FloorLayer;
+            floor->SetLayer(Furniture::FloorLayer);
             // Walls reach below the floor so rays along the floor meet them. The left wall has a
             // door at 1 < z < 2, the right one at -2 < z < -1.
             for (const auto& [name, centre, size] :
@@ -57,7 +57,7 @@ public:
             Solid("ShelfTop", kShelfCentre, {1, 0.8f, 1}, 20);
             Solid("Ceiling", {0, kCeiling + 0.1f, 0}, {10, 0.2f, 10}, 21);
             engine::GameObject* zoneGo = Solid("ReceptionZone", kZoneCentre, {2, 2, 2}, Furniture::SpecialSpaceLayer);
-            zoneGo->GetComponent<engine::BoxCollider>()->isTrigger = true;
+            zoneGo->GetComponent<engine::BoxCollider>()->SetIsTrigger(true);
             zone = zoneGo->AddComponent<SpecialSpace>();
             zone->SpaceType = SpecialSpaceTypes::Reception;
 
@@ -77,17 +77,17 @@ public:
     T* Piece(const std::string& name, glm::vec3 position, glm::vec3 size, uint32_t allowedPlacing,
              bool withCollider = true) {
         engine::GameObject* go = world->CreateGameObject(name);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetPosition(position);
         engine::GameObject* model = world->CreateGameObject(name + "Model", go->transform());
-        model->layer = InteractionSystem::InteractionLayer;
+        model->SetLayer(InteractionSystem::InteractionLayer);
         auto* renderer = model->AddComponent<engine::MeshRenderer>();
         renderer->localBounds = {glm::vec3(0, size.y / 2, 0), size / 2.0f};
         renderer->SetSharedMaterials({woodMaterial, woodMaterial});
         if (withCollider) {
             auto* box = model->AddComponent<engine::BoxCollider>();
-            box->center = {0, size.y / 2, 0};
-            box->size = size;
+            box->SetCenter({0, size.y / 2, 0});
+            box->SetSize(size);
         }
         model->AddComponent<engine::NavMeshObstacle>()->size = size;
         auto* piece = go->AddComponent<T>();

@@ -174,7 +174,7 @@ TEST_F(FurnitureValidityTest, TheZoneBoxIsWorldAlignedAtThePieceWherePiecesAreTu
         const glm::vec3 at{1.5f, 0.0f, 1.0f};
         BuildRoom([&] {
             zone->transform()->SetPosition(at + (c.yaw != 0.0f ? glm::vec3(0, 1.0f, 1.3f) : glm::vec3(1.3f, 1.0f, 0)));
-            zone->GetComponent<engine::BoxCollider>()->size = {1.0f, 2.0f, 1.0f};
+            zone->GetComponent<engine::BoxCollider>()->SetSize({1.0f, 2.0f, 1.0f});
             piece = Piece("Long", at, {3.0f, 0.5f, 0.5f}, kFloor, c.withCollider);
             piece->transform()->SetEulerAngles({0, c.yaw, 0});
             piece->allowedSpaces = kReception;

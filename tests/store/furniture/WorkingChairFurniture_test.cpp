@@ -35,11 +35,11 @@ public:
 
     WorkingChairFurniture* Chair(const std::string& name, glm::vec3 position) {
         engine::GameObject* go = world->CreateGameObject(name);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetPosition(position);
         engine::GameObject* model = world->CreateGameObject(name + "Model", go->transform());
-        model->layer = InteractionSystem::InteractionLayer;
-        model->AddComponent<engine::BoxCollider>()->size = {0.5f, 1.0f, 0.5f};
+        model->SetLayer(InteractionSystem::InteractionLayer);
+        model->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 1.0f, 0.5f});
         auto* renderer = model->AddComponent<engine::MeshRenderer>();
         auto* chair = go->AddComponent<WorkingChairFurniture>();
         chair->furnitureData = &item;

@@ -15,9 +15,9 @@ public:
     // A part of its own above the piece, on the interaction layer, that acts for the piece.
     FurnitureReplaceHelper* Helper(engine::Transform* parent, const std::string& name = "Handle") {
         engine::GameObject* go = world->CreateGameObject(name, parent);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
-        go->AddComponent<engine::BoxCollider>()->size = {0.3f, 0.3f, 0.3f};
+        go->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 0.3f, 0.3f});
         auto* helper = go->AddComponent<FurnitureReplaceHelper>();
         helper->defaultAction = ActionType::USE;
         return helper;

@@ -18,7 +18,7 @@ public:
         engine::GameObject* go = world->CreateGameObject(name);
         go->transform()->SetPosition(at);
         go->AddComponent<engine::Rigidbody>();
-        go->AddComponent<engine::SphereCollider>()->radius = 0.1f;
+        go->AddComponent<engine::SphereCollider>()->SetRadius(0.1f);
         return go;
     }
 };
@@ -39,8 +39,8 @@ TEST_F(ObjectSwitchTest, EveryEntrySetsTheObjectToTheSwitchsStateAlsoWhenItIsAlr
             engine::GameObject* volume = world->CreateGameObject("Switch" + std::to_string(i));
             volume->transform()->SetPosition({x, 1.0f, 5.0f});
             auto* box = volume->AddComponent<engine::BoxCollider>();
-            box->size = {1, 0.5f, 1};
-            box->isTrigger = true;
+            box->SetSize({1, 0.5f, 1});
+            box->SetIsTrigger(true);
             auto* sw = volume->AddComponent<ObjectSwitch>();
             engine::GameObject* target = world->CreateGameObject("Light" + std::to_string(i));
             target->SetActive(cases[i].startsActive);

@@ -27,7 +27,7 @@ TEST_F(StoreTest, TheShippedStoresBinTakesAThrownEmptyBoxAndTheComputerIsAimable
     auto* bin = binGo->GetComponent<TrashBin>();
     auto* computer = computerGo->GetComponent<Computer>();
     ASSERT_TRUE(bin && computer);
-    EXPECT_EQ(binGo->layer, InteractionSystem::InteractionLayer);
+    EXPECT_EQ(binGo->layer(), InteractionSystem::InteractionLayer);
     EXPECT_TRUE(bin->trashPoint.Get());
 
     // The player stands before the computer and aims at its monitor.

@@ -39,7 +39,7 @@ TEST_F(TrashBinTest, OnlyALooseEmptyBoxOnTheInteractionLayerThatFallsInIsTrashed
     CardboxGeneral* offLayer = DropBox(2, 0, {2.0f, 1.6f, -3.0f}, "OffLayerBox");
     CardboxGeneral* carried = DropBox(4, 0, {4.0f, 0.4f, -3.0f}, "CarriedBox");
     ASSERT_TRUE(full && empty && offLayer && carried);
-    offLayer->gameObject()->layer = 0;
+    offLayer->gameObject()->SetLayer(0);
     ASSERT_EQ(full->GetProductsNumber(), 3);
     // Hold everything still while the carried one is taken into the hands.
     engine::LogCapture log;

@@ -54,7 +54,7 @@ public:
             bankGo->AddComponent<SoundBank>()->type = ClipType::PLAYER;
 
             engine::GameObject* go = world->CreateGameObject("Checkout", checkoutsParent);
-            go->layer = InteractionSystem::InteractionLayer;
+            go->SetLayer(InteractionSystem::InteractionLayer);
             go->transform()->SetPosition({0.0f, 0.0f, 3.0f});
             counter = go->AddComponent<Checkout>();
             counter->Collider = go->AddComponent<engine::BoxCollider>();
@@ -103,8 +103,8 @@ public:
     // A product a client took at `price`, with a collider on the interaction layer.
     ShopProduct* Product(float price) {
         engine::GameObject* go = world->CreateGameObject("Product" + std::to_string(products.size()));
-        go->layer = InteractionSystem::InteractionLayer;
-        go->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+        go->SetLayer(InteractionSystem::InteractionLayer);
+        go->AddComponent<engine::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
         auto* product = go->AddComponent<ShopProduct>();
         product->currentPrice = price;
         products.push_back(product);

@@ -89,11 +89,11 @@ public:
         engine::GameObject* go = world->CreateGameObject(name);
         go->transform()->SetPosition(position);
         engine::GameObject* area = world->CreateGameObject(name + "Area", go->transform());
-        area->layer = InteractionSystem::IgnoreRaycastLayer;
+        area->SetLayer(InteractionSystem::IgnoreRaycastLayer);
         area->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
         auto* sphere = area->AddComponent<engine::SphereCollider>();
-        sphere->radius = 0.5f;
-        sphere->isTrigger = true;
+        sphere->SetRadius(0.5f);
+        sphere->SetIsTrigger(true);
         engine::GameObject* left = world->CreateGameObject(name + "Left");
         left->transform()->SetPosition({15.0f, 0.5f, 15.0f});
         engine::GameObject* right = world->CreateGameObject(name + "Right");

@@ -90,7 +90,7 @@ TEST_F(PickupTest, TheHandsBoxTakesProductsBackUntilItsTypesBoxNumber) {
         EXPECT_EQ(added->GetLocation(), ShopProduct::Location::InCardbox);
         EXPECT_EQ(added->transform()->parent(), added->MySpot());
         for (engine::Renderer* r : added->GetComponentsInChildren<engine::Renderer>(true)) {
-            EXPECT_EQ(r->gameObject()->layer, engine::LayerMask::NameToLayer("Tool")) << "joins the carried layer";
+            EXPECT_EQ(r->gameObject()->layer(), engine::LayerMask::NameToLayer("Tool")) << "joins the carried layer";
         }
     }
     ShopProduct* last = shelf->Products().back();

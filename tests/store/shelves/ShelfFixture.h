@@ -116,7 +116,7 @@ public:
     T* Unit(const std::string& name, glm::vec3 position, const std::vector<GroupSpec>& groups) {
         engine::GameObject* go = world->CreateGameObject(name);
         go->transform()->SetPosition(position);
-        go->AddComponent<engine::BoxCollider>()->size = {1.2f, 1.6f, 0.5f};
+        go->AddComponent<engine::BoxCollider>()->SetSize({1.2f, 1.6f, 0.5f});
         auto* unit = go->AddComponent<T>();
         unit->furnitureData = furniture;
         for (size_t g = 0; g < groups.size(); ++g) {
@@ -133,9 +133,9 @@ public:
 
     Shelf* MakeShelf(engine::Transform* parent, float height, const std::vector<LayoutSpec>& layouts) {
         engine::GameObject* go = world->CreateGameObject("Shelf", parent);
-        go->layer = InteractionSystem::InteractionLayer;
+        go->SetLayer(InteractionSystem::InteractionLayer);
         go->transform()->SetLocalPosition({0.0f, height, 0.0f});
-        go->AddComponent<engine::BoxCollider>()->size = {1.0f, 0.05f, 0.4f};
+        go->AddComponent<engine::BoxCollider>()->SetSize({1.0f, 0.05f, 0.4f});
         auto* shelf = go->AddComponent<Shelf>();
         shelf->defaultAction = ActionType::PUT_ON;
         shelf->productPricePosition = world->CreateGameObject("Price", go->transform())->transform();

@@ -225,12 +225,12 @@ TEST_F(ShelfStockTest, AProductPutOnAShelfNeverKeepsTheHandLayer) {
     // The loose model is on the hand layer without being listed.
     interaction->AddGrabbedObjectChangedLayer(std::vector<engine::GameObject*>{sp->gameObject(), holder});
     for (engine::GameObject* go : all) {
-        go->layer = tool;
+        go->SetLayer(tool);
     }
 
     shelf->AddProduct(sp, shelf->GetNextSpot(pd), true, true);
     for (engine::GameObject* go : all) {
-        EXPECT_EQ(go->layer, interactable) << go->name;
+        EXPECT_EQ(go->layer(), interactable) << go->name;
         const bool listed = std::any_of(interaction->grabbedObjectChangedLayer.begin(),
                                         interaction->grabbedObjectChangedLayer.end(),
                                         [go](const auto& e) { return e.first.Get() == go; });

@@ -44,12 +44,12 @@ public:
         BuildBoxStore([&] {
             furnitureManager = world->CreateGameObject("FurnitureManager")->AddComponent<FurnitureManager>();
             engine::GameObject* go = world->CreateGameObject("Warehouse");
-            go->layer = InteractionSystem::InteractionLayer;
+            go->SetLayer(InteractionSystem::InteractionLayer);
             go->transform()->SetPosition({0.0f, 0.0f, 3.0f});
             auto* volume = go->AddComponent<engine::BoxCollider>();
-            volume->isTrigger = true;
-            volume->size = {3.0f, 2.0f, 3.0f};
-            volume->center = {0.0f, 1.0f, 0.0f};
+            volume->SetIsTrigger(true);
+            volume->SetSize({3.0f, 2.0f, 3.0f});
+            volume->SetCenter({0.0f, 1.0f, 0.0f});
             warehouse = go->AddComponent<Warehouse>();
             warehouse->trigger = volume;
             engine::GameObject* screenGo =
@@ -241,7 +241,7 @@ TEST_F(WarehouseTest, OnlyABoxLeftToFallIsStoredAndOnlyOnce) {
     auto* twoColliders = dynamic_cast<Cardbox*>(DropBox(kId, 4, {0.0f, 1.2f, 3.0f}, "TwoColliders"));
     ASSERT_TRUE(twoColliders);
     engine::GameObject* handle = world->CreateGameObject("Handle", twoColliders->transform());
-    handle->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+    handle->AddComponent<engine::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
     Seconds(1.0);
     EXPECT_EQ(Lines(saver->GetWarehouseProducts()), (std::vector<std::pair<int, int>>{{kId, 4}}));
 
@@ -250,7 +250,7 @@ TEST_F(WarehouseTest, OnlyABoxLeftToFallIsStoredAndOnlyOnce) {
     ASSERT_TRUE(carried);
     engine::GameObject* grip = world->CreateGameObject("Grip", carried->transform());
     auto* gripCollider = grip->AddComponent<engine::BoxCollider>();
-    gripCollider->size = {0.2f, 0.2f, 0.2f};
+    gripCollider->SetSize({0.2f, 0.2f, 0.2f});
     Seconds(0.5);
     carried->Grab(true);
     Seconds(0.4);

@@ -53,7 +53,7 @@ public:
         data.productId = id;
         data.storageType = StorageType::None;
         engine::GameObject* go = world->CreateGameObject("Decoration" + std::to_string(id));
-        go->AddComponent<engine::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+        go->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
         auto* piece = go->AddComponent<DecorationFurniture>();
         piece->furnitureData = &data;
         return piece;
