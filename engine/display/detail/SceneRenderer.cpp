@@ -344,20 +344,22 @@ struct ViewVolume {
         }
     }
 
-    struct Seen {
-        bool shown = true;  // the sphere may be in view
-        bool shades = true; // and its shadow may fall in view
-    };
-    Seen Look(const glm::vec3& centre, float radius) const {
-        Seen seen;
-        for (size_t i = 0; i < planes.size(); ++i) {
-            const float inside = glm::dot(glm::vec3(planes[i]), centre) + planes[i].w + radius;
-            seen.shown &= inside >= 0.0f;
-            seen.shades &= inside + sweep[i] >= 0.0f;
+    // Whether the sphere may be in view.
+    bool Touches(const glm::vec3& centre, float radius) const {
+        bool inside = true;
+        for (const glm::vec4& p : planes) {
+            inside &= glm::dot(glm::vec3(p), centre) + p.w + radius >= 0.0f;
         }
-        return seen;
+        return inside;
     }
-    bool Touches(const glm::vec3& centre, float radius) const { return Look(centre, radius).shown; }
+    // Whether the sphere's shadow may fall in view (after CastShadows).
+    bool Shades(const glm::vec3& centre, float radius) const {
+        bool inside = true;
+        for (size_t i = 0; i < planes.size(); ++i) {
+            inside &= glm::dot(glm::vec3(planes[i]), centre) + planes[i].w + radius + sweep[i] >= 0.0f;
+        }
+        return inside;
+    }
 
     // The sphere around a copy of a unit shape whose every point lies within reach of its centre.
     static float Radius(const glm::mat4& model, float reach) {
@@ -409,7 +411,19 @@ struct SceneRenderer::Impl {
     ShaderProgram particle;
     ShaderProgram post;
     RenderTarget scene;
-    RenderTarget shadow;
+    // The main light's depth, drawn each frame for the next: the lit pass samples the map of the
+    // frame before, so that the rasteriser draws this frame's map while the lit pass is being set
+    // up, instead of the lit pass waiting for it (a third of the frame on a software rasteriser).
+    // Shadows so trail what moves by one frame. A frame without the frame before's map (the first,
+    // a new map size, the light back on) draws its own and waits.
+    struct ShadowMap {
+        RenderTarget target;
+        glm::mat4 lightViewProjection{1.0f};
+        float bias = 0.0f;
+    };
+    std::array<ShadowMap, 2> shadowMaps;
+    int shadowDrawn = -1;                    // the map the last frame drew, or -1
+    const ShadowMap* shadowRead = nullptr; // what this frame's lit pass samples, if any
 
     // Uniform locations, looked up once when the programs are built.
     struct {
@@ -456,6 +470,8 @@ struct SceneRenderer::Impl {
     std::vector<size_t> shadeFirst;
     std::vector<size_t> shadeCount;
     ViewVolume view;
+    // Wider than the view, as the shadow map drawn now is seen through the next frame's camera.
+    ViewVolume shadowView;
     std::vector<std::pair<float, uint32_t>> depthOrder;
     std::vector<uint16_t> nearKeys;
     std::vector<uint32_t> nearOrder;
@@ -472,9 +488,6 @@ struct SceneRenderer::Impl {
     int sceneHeight = 0;
     float scale = 1.0f;
     glm::mat4 viewProjection{1.0f};
-    glm::mat4 lightViewProjection{1.0f};
-    bool shadowsOn = false;
-    float shadowBias = 0.0f;
     GLenum frontFace = GL_CW;
 };
 
@@ -661,10 +674,17 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
     view = ViewVolume(viewProjection);
     const bool shadows = frame.hasMainLight && frame.hasDrawnBounds;
     if (shadows) {
+        // About 6 degrees more on each side of a 60-degree view and half a metre behind the near
+        // plane: the turns and steps of one frame.
+        glm::mat4 wider = frame.projection;
+        wider[0][0] *= 0.8f;
+        wider[1][1] *= 0.8f;
+        shadowView = ViewVolume(wider * frame.view);
+        shadowView.planes[4].w += 0.5f;
         // Nothing drawn lies farther along the light than the drawn bounds' diagonal.
         const float lightLength = glm::length(frame.mainLight.direction);
         const glm::vec3 light = lightLength > 1e-6f ? frame.mainLight.direction / lightLength : glm::vec3(0.0f);
-        view.CastShadows(light, 2.0f * glm::length(frame.drawnBounds.extents));
+        shadowView.CastShadows(light, 2.0f * glm::length(frame.drawnBounds.extents));
     }
     uploaded.clear();
     shading.clear();
@@ -681,15 +701,18 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
         const size_t end = batchFirst[b] + batch.instances.size();
         for (size_t i = batchFirst[b]; i < end; ++i) {
             const glm::mat4& model = ordered[i]->model;
-            const ViewVolume::Seen seen = view.Look(glm::vec3(model[3]), ViewVolume::Radius(model, reach));
-            if (!seen.shown && !(casts && seen.shades)) {
+            const glm::vec3 centre(model[3]);
+            const float radius = ViewVolume::Radius(model, reach);
+            const bool shown = view.Touches(centre, radius);
+            const bool shades = casts && shadowView.Shades(centre, radius);
+            if (!shown && !shades) {
                 continue;
             }
             const GpuCopy copy = ToGpu(*ordered[i]);
-            if (seen.shown) {
+            if (shown) {
                 uploaded.push_back(copy);
             }
-            if (casts && seen.shades) {
+            if (shades) {
                 shading.push_back(copy);
             }
         }
@@ -724,15 +747,20 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
 
 // The main light's depth over an orthographic box fitted around everything drawn.
 void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
-    shadowsOn = false;
+    shadowRead = nullptr;
+    const int drawnBefore = shadowDrawn;
+    shadowDrawn = -1;
     const float lightLength = glm::length(frame.mainLight.direction);
     if (!frame.hasMainLight || !frame.hasDrawnBounds || !(lightLength > 1e-6f) || ordered.empty()) {
         return;
     }
     const int size = frame.renderScale < 1.0f ? 1024 : 2048;
-    if (!shadow.Ensure(size, size, true)) {
+    const int next = drawnBefore < 0 ? 0 : drawnBefore ^ 1;
+    ShadowMap& map = shadowMaps[static_cast<size_t>(next)];
+    if (!map.target.Ensure(size, size, true)) {
         return;
     }
+    const ShadowMap* before = drawnBefore < 0 ? nullptr : &shadowMaps[static_cast<size_t>(drawnBefore)];
     const glm::vec3 direction = frame.mainLight.direction / lightLength;
     const Bounds& bounds = frame.drawnBounds;
     const float radius = std::max(glm::length(bounds.extents), 0.01f);
@@ -750,11 +778,11 @@ void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
     lo -= margin;
     hi += margin;
     // The light looks down -Z: the nearest corner has the largest z.
-    lightViewProjection = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z, -lo.z) * lightView;
+    map.lightViewProjection = glm::ortho(lo.x, hi.x, lo.y, hi.y, -hi.z, -lo.z) * lightView;
     const float texelWorld = std::max(hi.x - lo.x, hi.y - lo.y) / static_cast<float>(size);
-    shadowBias = 1.5f * texelWorld / (hi.z - lo.z);
+    map.bias = 1.5f * texelWorld / (hi.z - lo.z);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, map.target.framebuffer());
     glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -768,7 +796,7 @@ void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
     glPolygonOffset(1.0f, 1.0f);
     depth.Use();
     BindInstanceTexture();
-    glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glUniformMatrix4fv(depthLightViewProjection, 1, GL_FALSE, glm::value_ptr(map.lightViewProjection));
     for (size_t b = 0; b < frame.batches.size(); ++b) {
         const DrawBatch& batch = frame.batches[b];
         if (batch.transparent || batch.instances.empty()) {
@@ -783,7 +811,8 @@ void SceneRenderer::Impl::ShadowPass(const SceneFrame& frame) {
     }
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsOn = true;
+    shadowDrawn = next;
+    shadowRead = before && before->target.width() == size ? before : &map;
 }
 
 void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
@@ -807,10 +836,11 @@ void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
 
     lit.Use();
     glUniformMatrix4fv(litU.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const glm::mat4 lightViewProjection = shadowRead ? shadowRead->lightViewProjection : glm::mat4(1.0f);
     glUniformMatrix4fv(litU.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-    glUniform1i(litU.shadows, shadowsOn ? 1 : 0);
-    glUniform1f(litU.shadowTexel, shadowsOn ? 1.0f / static_cast<float>(shadow.width()) : 0.0f);
-    glUniform1f(litU.shadowBias, shadowBias);
+    glUniform1i(litU.shadows, shadowRead ? 1 : 0);
+    glUniform1f(litU.shadowTexel, shadowRead ? 1.0f / static_cast<float>(shadowRead->target.width()) : 0.0f);
+    glUniform1f(litU.shadowBias, shadowRead ? shadowRead->bias : 0.0f);
     glUniform3fv(litU.ambient, 1, glm::value_ptr(frame.ambient));
     glUniform1i(litU.hasMainLight, frame.hasMainLight ? 1 : 0);
     const glm::vec3 mainDirection = glm::length(frame.mainLight.direction) > 1e-6f
@@ -853,7 +883,7 @@ void SceneRenderer::Impl::MainPass(const SceneFrame& frame) {
         glUniform1fv(litU.pointRange, points, pointRanges.data());
     }
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadow.depthTexture() : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowRead ? shadowRead->target.depthTexture() : 0);
     BindInstanceTexture();
 
     DrawBatches(frame, false);
@@ -1028,7 +1058,6 @@ void SceneRenderer::Draw(const SceneFrame& frame, GLuint framebuffer, int width,
         r.viewProjection = frame.projection * frame.view;
         // A mirrored view (the Z flip onto GL's -Z) turns front faces clockwise on screen.
         r.frontFace = glm::determinant(glm::mat3(frame.view)) < 0.0f ? GL_CW : GL_CCW;
-        r.lightViewProjection = glm::mat4(1.0f);
         r.Stage(frame);
         r.ShadowPass(frame);
         r.MainPass(frame);
@@ -1036,6 +1065,7 @@ void SceneRenderer::Draw(const SceneFrame& frame, GLuint framebuffer, int width,
         r.ParticlePass(frame);
         r.PostPass(frame, framebuffer, width, height);
     } else {
+        r.shadowDrawn = -1; // whatever is drawn next may be another scene
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glViewport(0, 0, std::max(width, 0), std::max(height, 0));
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

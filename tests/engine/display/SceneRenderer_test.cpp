@@ -251,6 +251,92 @@ TEST_F(SceneRendererTest, ACubeShadowsThePlaneBelowItOnly) {
     EXPECT_NEAR(PixelAt({0.1f, 0.0f, -0.1f}).r, 0.6f, 0.03f);
 }
 
+// A frame's lit pass reads the shadow map the frame before drew, through that map's own light
+// box: what moved casts its new shadow from the next frame on.
+TEST_F(SceneRendererTest, ShadowsComeFromTheFrameBeforeThroughItsOwnLightBox) {
+    camera_->transform()->SetPositionAndRotation({0.0f, 5.0f, -6.0f}, Transform::Euler({35.0f, 0.0f, 0.0f}));
+    SceneFrame frame = Frame();
+    frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {10, 1, 10}), {0.5f, 0.5f, 0.5f, 1}));
+    frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1.5f, 0}), {1, 1, 1, 1}));
+    frame.hasMainLight = true;
+    frame.mainLight = {{0.0f, -1.0f, 0.0f}, glm::vec3(1.0f)};
+    frame.drawnBounds = Bounds::FromMinMax({-5, 0, -5}, {5, 2, 5});
+    frame.hasDrawnBounds = true;
+    Draw(frame);
+    // The box around what is drawn changes: the map drawn in the box before is read in that box.
+    frame.drawnBounds = Bounds::FromMinMax({-8, 0, -3}, {4, 4, 6});
+    Draw(frame);
+    EXPECT_NEAR(PixelAt({0.1f, 0.0f, -0.1f}).r, 0.1f, 0.03f); // in the shadow
+    EXPECT_NEAR(PixelAt({2.5f, 0.0f, 0.0f}).r, 0.6f, 0.03f);  // lit
+
+    frame.batches[1] = Batch(MeshShape::Cube, Placed({2.5f, 1.5f, 0}), {1, 1, 1, 1});
+    Draw(frame);
+    Draw(frame);
+    EXPECT_NEAR(PixelAt({2.5f, 0.0f, 0.0f}).r, 0.1f, 0.03f);
+    EXPECT_NEAR(PixelAt({0.1f, 0.0f, -0.1f}).r, 0.6f, 0.03f);
+}
+
+// After a frame that drew no map (or not this size of map, or no scene at all), the frame before's
+// map is no longer the scene's: the next frame draws its own and reads it.
+TEST_F(SceneRendererTest, AFrameWithoutTheFrameBeforesMapCastsItsOwnShadows) {
+    struct Case {
+        const char* name;
+        void (*between)(SceneFrame&);
+    };
+    const Case cases[] = {
+        {"the light off", [](SceneFrame& f) { f.hasMainLight = false; }},
+        {"nothing to fit the map to", [](SceneFrame& f) { f.hasDrawnBounds = false; }},
+        {"no camera", [](SceneFrame& f) { f.hasCamera = false; }},
+        {"the other quality's map size", [](SceneFrame& f) { f.renderScale = 0.5f; }},
+    };
+    camera_->transform()->SetPositionAndRotation({0.0f, 5.0f, -6.0f}, Transform::Euler({35.0f, 0.0f, 0.0f}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFrame frame = Frame();
+        frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {10, 1, 10}), {0.5f, 0.5f, 0.5f, 1}));
+        frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1.5f, 0}), {1, 1, 1, 1}));
+        frame.hasMainLight = true;
+        frame.mainLight = {{0.0f, -1.0f, 0.0f}, glm::vec3(1.0f)};
+        frame.drawnBounds = Bounds::FromMinMax({-5, 0, -5}, {5, 2, 5});
+        frame.hasDrawnBounds = true;
+        Draw(frame);
+        SceneFrame other = frame;
+        c.between(other);
+        Draw(other);
+        frame.batches[1] = Batch(MeshShape::Cube, Placed({2.5f, 1.5f, 0}), {1, 1, 1, 1});
+        Draw(frame);
+        EXPECT_NEAR(PixelAt({2.5f, 0.0f, 0.0f}).r, 0.1f, 0.03f);
+        EXPECT_NEAR(PixelAt({0.1f, 0.0f, -0.1f}).r, 0.6f, 0.03f);
+    }
+}
+
+// The map drawn now is read through the next frame's camera: a shadow just outside the view
+// still lands in it after a small turn.
+TEST_F(SceneRendererTest, AShadowJustOutOfViewIsInTheMapTheNextFrameReads) {
+    // 42 degrees left of straight ahead, 4.4 degrees beyond the edge of the view (its caster's
+    // sphere too); the small cube high above, out of view.
+    const float angle = glm::radians(42.0f);
+    const glm::vec3 ground{-9.0f * std::sin(angle), 0.0f, -5.0f + 9.0f * std::cos(angle)};
+    SceneFrame frame = Frame();
+    frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {30, 1, 30}), {0.5f, 0.5f, 0.5f, 1}));
+    frame.batches.push_back(Batch(MeshShape::Cube, Placed(ground + glm::vec3(0, 8, 0), glm::vec3(0.4f)), {1, 1, 1, 1}));
+    frame.hasMainLight = true;
+    frame.mainLight = {{0.0f, -1.0f, 0.0f}, glm::vec3(1.0f)};
+    frame.drawnBounds = Bounds::FromMinMax({-15, 0, -15}, {15, 9, 15});
+    frame.hasDrawnBounds = true;
+    Draw(frame);
+    camera_->transform()->SetRotation(Transform::Euler({0.0f, -6.0f, 0.0f}));
+    SceneFrame turned = Frame();
+    turned.batches = frame.batches;
+    turned.hasMainLight = true;
+    turned.mainLight = frame.mainLight;
+    turned.drawnBounds = frame.drawnBounds;
+    turned.hasDrawnBounds = true;
+    Draw(turned);
+    EXPECT_NEAR(PixelAt(ground).r, 0.1f, 0.03f);
+    EXPECT_NEAR(PixelAt(ground + glm::vec3(1.5f, 0, 0)).r, 0.6f, 0.03f);
+}
+
 TEST_F(SceneRendererTest, OutlineModesDrawTheirRingAndFill) {
     struct Case {
         int mode;
