@@ -33,6 +33,9 @@ struct GpuCopy {
 constexpr int kTexelsPerInstance = 4;
 constexpr GLint kInstanceUnit = 2;
 static_assert(sizeof(GpuCopy) == kTexelsPerInstance * sizeof(glm::vec4), "copies are uploaded as they are");
+// The lit pass hands over its copies in parts of about this many, each flushed: a software
+// rasteriser starts on a part while the next is being set up, instead of after the whole pass.
+constexpr size_t kCopiesPerPart = 768;
 
 GpuCopy ToGpu(const DrawInstance& d) {
     const glm::mat4& m = d.model;
@@ -395,7 +398,7 @@ struct SceneRenderer::Impl {
     struct CopyUniforms {
         GLint instances = -1, first = -1, copies = -1;
     };
-    void DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count);
+    void DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count, bool inParts = false);
     void BindInstanceTexture();
     void Refill(InstanceStore& store, const void* data, size_t bytes);
     void DrawOne(MeshShape shape);
@@ -623,7 +626,8 @@ void SceneRenderer::Impl::DrawOne(MeshShape shape) {
 
 // count copies from first on: as many whole draws' worth of copies per instance as there are,
 // then the rest in one more draw.
-void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count) {
+void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count,
+                                     bool inParts) {
     count = std::min(count, maxInstances > first ? maxInstances - first : 0);
     if (count == 0) {
         return;
@@ -634,11 +638,16 @@ void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& c
     const GLsizei indices = copies.indexCount;
     glBindVertexArray(copies.vao);
     glUniform1i(u.copies, static_cast<GLint>(perDraw));
-    if (whole > 0) {
-        glUniform1i(u.first, static_cast<GLint>(first));
+    const size_t perPart = inParts ? std::max<size_t>(1, kCopiesPerPart / perDraw) : std::max<size_t>(whole, 1);
+    for (size_t done = 0; done < whole; done += perPart) {
+        const size_t draws = std::min(perPart, whole - done);
+        glUniform1i(u.first, static_cast<GLint>(first + done * perDraw));
         glDrawElementsInstanced(GL_TRIANGLES, indices * static_cast<GLsizei>(perDraw), GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(whole));
+                                static_cast<GLsizei>(draws));
         ++drawCalls;
+        if (inParts) {
+            glFlush();
+        }
     }
     if (rest > 0) {
         glUniform1i(u.first, static_cast<GLint>(first + whole * perDraw));
@@ -915,7 +924,7 @@ void SceneRenderer::Impl::DrawBatches(const SceneFrame& frame, bool transparent)
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        DrawCopies(litCopies, shapes.copies(batch.mesh), litFirst[b], litCount[b]);
+        DrawCopies(litCopies, shapes.copies(batch.mesh), litFirst[b], litCount[b], !transparent);
     }
     glDisable(GL_CULL_FACE);
 }

@@ -497,28 +497,38 @@ TEST_F(SceneRendererTest, TransparentCopiesBlendFarToNear) {
     ExpectColor(PixelAt({0, 1, 0}), {0.5f, 0.25f, 0.25f});
 }
 
-TEST_F(SceneRendererTest, EveryCopyOfABatchIsDrawnInAtMostTwoDrawsPerPass) {
-    // 130 cubes: two draws' worth of 64 copies, and 2 more, all in view.
-    SceneFrame frame = Frame();
-    DrawBatch many;
-    std::vector<glm::vec3> centres;
-    for (int i = 0; i < 130; ++i) {
-        centres.emplace_back(static_cast<float>(i % 13) - 6.0f, static_cast<float>(i / 13) - 3.5f, 5.0f);
-        many.instances.push_back({Placed(centres.back(), glm::vec3(0.4f)), {1, 1, 1, 1}});
+TEST_F(SceneRendererTest, EveryCopyOfABatchIsDrawnWhateverDrawsAndPartsItTakes) {
+    // 130 cubes: two draws' worth of 64 copies, and 2 more, all in view. Then 900 tiny red ones
+    // nearer, in a gap between them: drawn first, they push the 130 into the lit pass's later parts.
+    for (const int nearer : {0, 900}) {
+        SCOPED_TRACE(nearer);
+        SceneFrame frame = Frame();
+        DrawBatch many;
+        for (int i = 0; i < nearer; ++i) {
+            many.instances.push_back({Placed({-2.75f, -1.0f, 0.0f}, glm::vec3(0.05f)), {1, 0, 0, 1}});
+        }
+        std::vector<glm::vec3> centres;
+        for (int i = 0; i < 130; ++i) {
+            centres.emplace_back(static_cast<float>(i % 13) - 6.0f, static_cast<float>(i / 13) - 3.5f, 5.0f);
+            many.instances.push_back({Placed(centres.back(), glm::vec3(0.4f)), {1, 1, 1, 1}});
+        }
+        frame.batches.push_back(many);
+        frame.batches.push_back(Batch(MeshShape::Sphere, Placed({0, 1, 0}, glm::vec3(0.3f)), {1, 1, 1, 1}));
+        frame.hasMainLight = true;
+        frame.mainLight = {{0, 0, 1}, glm::vec3(0.5f)};
+        frame.drawnBounds = Bounds::FromMinMax({-7, -4, 0}, {7, 6, 6});
+        frame.hasDrawnBounds = true;
+        Draw(frame);
+        if (nearer == 0) {
+            EXPECT_EQ(renderer_->lastDrawCalls(), 7); // shadow 2 + 1, lit 2 + 1, the post pass
+        }
+        int missing = 0;
+        for (const glm::vec3& c : centres) {
+            const Rgb got = PixelAt(c - glm::vec3(0, 0, 0.2f));
+            missing += std::abs(got.r - 0.7f) > 0.03f || std::abs(got.g - 0.7f) > 0.03f;
+        }
+        EXPECT_EQ(missing, 0);
     }
-    frame.batches.push_back(many);
-    frame.batches.push_back(Batch(MeshShape::Sphere, Placed({0, 1, 0}, glm::vec3(0.3f)), {1, 1, 1, 1}));
-    frame.hasMainLight = true;
-    frame.mainLight = {{0, 0, 1}, glm::vec3(0.5f)};
-    frame.drawnBounds = Bounds::FromMinMax({-7, -4, 0}, {7, 6, 6});
-    frame.hasDrawnBounds = true;
-    Draw(frame);
-    EXPECT_EQ(renderer_->lastDrawCalls(), 7); // shadow 2 + 1, lit 2 + 1, the post pass
-    int missing = 0;
-    for (const glm::vec3& c : centres) {
-        missing += std::abs(PixelAt(c - glm::vec3(0, 0, 0.2f)).r - 0.7f) > 0.03f;
-    }
-    EXPECT_EQ(missing, 0);
 
     // The widgets draw next, over this framebuffer, in the state they expect.
     GLint bound = -1;
