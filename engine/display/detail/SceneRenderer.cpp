@@ -713,7 +713,8 @@ void SceneRenderer::Impl::Stage(const SceneFrame& frame) {
             const glm::vec3 centre(model[3]);
             const float radius = ViewVolume::Radius(model, reach);
             const bool shown = view.Touches(centre, radius);
-            const bool shades = casts && shadowView.Shades(centre, radius);
+            // What is in view casts too: the shadow volume is the wider one.
+            const bool shades = casts && (shown || shadowView.Shades(centre, radius));
             if (!shown && !shades) {
                 continue;
             }
