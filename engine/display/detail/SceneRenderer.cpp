@@ -416,7 +416,7 @@ struct SceneRenderer::Impl {
     RenderTarget scene;
     // The main light's depth, drawn each frame for the next: the lit pass samples the map of the
     // frame before, so that the rasteriser draws this frame's map while the lit pass is being set
-    // up, instead of the lit pass waiting for it (a third of the frame on a software rasteriser).
+    // up, instead of the lit pass waiting for it (a fifth of the frame on a software rasteriser).
     // Shadows so trail what moves by one frame. A frame without the frame before's map (the first,
     // a new map size, the light back on) draws its own and waits.
     struct ShadowMap {
@@ -624,8 +624,8 @@ void SceneRenderer::Impl::DrawOne(MeshShape shape) {
     ++drawCalls;
 }
 
-// count copies from first on: as many whole draws' worth of copies per instance as there are,
-// then the rest in one more draw.
+// count copies from first on: the whole draws' worth of copies as the instances of one draw (of
+// one draw per part, inParts), then the rest in one more draw.
 void SceneRenderer::Impl::DrawCopies(const CopyUniforms& u, const ShapeCopies& copies, size_t first, size_t count,
                                      bool inParts) {
     count = std::min(count, maxInstances > first ? maxInstances - first : 0);
