@@ -49,12 +49,7 @@ public:
     ~Collider() override;
 
     bool isTrigger() const { return isTrigger_; }
-    void SetIsTrigger(bool value) {
-        if (value != isTrigger_) {
-            isTrigger_ = value;
-            FieldsChanged();
-        }
-    }
+    void SetIsTrigger(bool value) { Set(isTrigger_, value); }
 
     Kind kind() const { return kind_; }
     // The body this collider moves with, or null for a static collider (valid while enabled).

@@ -348,18 +348,14 @@ struct ViewVolume {
     }
 
     // Whether the sphere may be in view.
-    bool Touches(const glm::vec3& centre, float radius) const {
-        bool inside = true;
-        for (const glm::vec4& p : planes) {
-            inside &= glm::dot(glm::vec3(p), centre) + p.w + radius >= 0.0f;
-        }
-        return inside;
-    }
+    bool Touches(const glm::vec3& centre, float radius) const { return Within(centre, radius, {}); }
     // Whether the sphere's shadow may fall in view (after CastShadows).
-    bool Shades(const glm::vec3& centre, float radius) const {
+    bool Shades(const glm::vec3& centre, float radius) const { return Within(centre, radius, sweep); }
+    // Whether the sphere lies inside every plane, each moved out by its margin.
+    bool Within(const glm::vec3& centre, float radius, const std::array<float, 6>& margin) const {
         bool inside = true;
         for (size_t i = 0; i < planes.size(); ++i) {
-            inside &= glm::dot(glm::vec3(planes[i]), centre) + planes[i].w + radius + sweep[i] >= 0.0f;
+            inside &= glm::dot(glm::vec3(planes[i]), centre) + planes[i].w + radius + margin[i] >= 0.0f;
         }
         return inside;
     }
