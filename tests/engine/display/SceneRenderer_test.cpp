@@ -90,6 +90,19 @@ protected:
         return frame;
     }
 
+    // A unit cube 1 m above the middle of a 10 m grey plane, lit straight down, seen from above.
+    SceneFrame CubeOverPlane() {
+        camera_->transform()->SetPositionAndRotation({0.0f, 5.0f, -6.0f}, Transform::Euler({35.0f, 0.0f, 0.0f}));
+        SceneFrame frame = Frame();
+        frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {10, 1, 10}), {0.5f, 0.5f, 0.5f, 1}));
+        frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1.5f, 0}), {1, 1, 1, 1}));
+        frame.hasMainLight = true;
+        frame.mainLight = {{0.0f, -1.0f, 0.0f}, glm::vec3(1.0f)};
+        frame.drawnBounds = Bounds::FromMinMax({-5, 0, -5}, {5, 2, 5});
+        frame.hasDrawnBounds = true;
+        return frame;
+    }
+
     void Draw(const SceneFrame& frame) {
         renderer_->Draw(frame, target_->framebuffer(), kWidth, kHeight);
         EXPECT_EQ(TakeGlError(), "");
@@ -228,15 +241,7 @@ TEST_F(SceneRendererTest, ClosedShapesShowTheirOuterFaces) {
 }
 
 TEST_F(SceneRendererTest, ACubeShadowsThePlaneBelowItOnly) {
-    camera_->transform()->SetPositionAndRotation({0.0f, 5.0f, -6.0f}, Transform::Euler({35.0f, 0.0f, 0.0f}));
-    SceneFrame frame = Frame();
-    frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {10, 1, 10}), {0.5f, 0.5f, 0.5f, 1}));
-    frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1.5f, 0}), {1, 1, 1, 1}));
-    frame.hasMainLight = true;
-    frame.mainLight.direction = {0.0f, -1.0f, 0.0f};
-    frame.mainLight.color = glm::vec3(1.0f);
-    frame.drawnBounds = Bounds::FromMinMax({-5, 0, -5}, {5, 2, 5});
-    frame.hasDrawnBounds = true;
+    SceneFrame frame = CubeOverPlane();
     for (float renderScale : {1.0f, 0.5f}) { // the low quality level's smaller shadow map too
         SCOPED_TRACE(renderScale);
         frame.renderScale = renderScale;
@@ -254,14 +259,7 @@ TEST_F(SceneRendererTest, ACubeShadowsThePlaneBelowItOnly) {
 // A frame's lit pass reads the shadow map the frame before drew, through that map's own light
 // box: what moved casts its new shadow from the next frame on.
 TEST_F(SceneRendererTest, ShadowsComeFromTheFrameBeforeThroughItsOwnLightBox) {
-    camera_->transform()->SetPositionAndRotation({0.0f, 5.0f, -6.0f}, Transform::Euler({35.0f, 0.0f, 0.0f}));
-    SceneFrame frame = Frame();
-    frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {10, 1, 10}), {0.5f, 0.5f, 0.5f, 1}));
-    frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1.5f, 0}), {1, 1, 1, 1}));
-    frame.hasMainLight = true;
-    frame.mainLight = {{0.0f, -1.0f, 0.0f}, glm::vec3(1.0f)};
-    frame.drawnBounds = Bounds::FromMinMax({-5, 0, -5}, {5, 2, 5});
-    frame.hasDrawnBounds = true;
+    SceneFrame frame = CubeOverPlane();
     Draw(frame);
     // The box around what is drawn changes: the map drawn in the box before is read in that box.
     frame.drawnBounds = Bounds::FromMinMax({-8, 0, -3}, {4, 4, 6});
@@ -289,16 +287,9 @@ TEST_F(SceneRendererTest, AFrameWithoutTheFrameBeforesMapCastsItsOwnShadows) {
         {"no camera", [](SceneFrame& f) { f.hasCamera = false; }},
         {"the other quality's map size", [](SceneFrame& f) { f.renderScale = 0.5f; }},
     };
-    camera_->transform()->SetPositionAndRotation({0.0f, 5.0f, -6.0f}, Transform::Euler({35.0f, 0.0f, 0.0f}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneFrame frame = Frame();
-        frame.batches.push_back(Batch(MeshShape::Plane, Placed({0, 0, 0}, {10, 1, 10}), {0.5f, 0.5f, 0.5f, 1}));
-        frame.batches.push_back(Batch(MeshShape::Cube, Placed({0, 1.5f, 0}), {1, 1, 1, 1}));
-        frame.hasMainLight = true;
-        frame.mainLight = {{0.0f, -1.0f, 0.0f}, glm::vec3(1.0f)};
-        frame.drawnBounds = Bounds::FromMinMax({-5, 0, -5}, {5, 2, 5});
-        frame.hasDrawnBounds = true;
+        SceneFrame frame = CubeOverPlane();
         Draw(frame);
         SceneFrame other = frame;
         c.between(other);
